@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program needs to build and run ("run"), or also to be tested
+# ("test"). Only missing packages are installed, so a second run costs nothing.
+set -euo pipefail
+
+run_packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libsodium-dev libfreexl-dev libminizip-dev
+  fonts-farsiweb fonts-noto-core
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql xvfb xauth poppler-utils
+)
+
+packages=("${run_packages[@]}")
+if [ "${1:-run}" = "test" ]; then
+  packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,212 @@
+#include "cli/command_line.h"
+
+#include "database/schema_installer.h"
+#include "shell/connection_config.h"
+#include "shell/database.h"
+#include "shell/session.h"
+#include "shell/shamsi_date.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Invocation {
+    QString command;
+    QString configPath = QStringLiteral("ci.cnf");
+    QStringList rest;
+};
+
+Result<Invocation> parseArgs(const QStringList& args)
+{
+    Invocation inv;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--config")) {
+            if (i + 1 >= args.size())
+                return Status::failure(QStringLiteral("--config needs a path"));
+            inv.configPath = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--config="))) {
+            inv.configPath = a.mid(9);
+        } else if (inv.command.isEmpty()) {
+            inv.command = a;
+        } else {
+            inv.rest << a;
+        }
+    }
+    return inv;
+}
+
+Result<std::unique_ptr<Database>> connect(const Invocation& inv,
+                                          Database::OpenMode mode = Database::OpenMode::Existing)
+{
+    auto config = ConnectionConfig::load(inv.configPath);
+    if (!config)
+        return config.status();
+    return Database::open(*config, mode);
+}
+
+QString describe(const ConnectionConfig& c)
+{
+    return c.engine == Engine::Sqlite
+        ? QStringLiteral("SQLite file %1").arg(c.sqliteFile)
+        : QStringLiteral("PostgreSQL database %1 on %2:%3").arg(c.databaseName, c.host).arg(c.port);
+}
+
+void printList(QTextStream& out, const QString& label, const QStringList& names)
+{
+    out << label << " (" << names.size() << ")";
+    if (!names.isEmpty())
+        out << ": " << names.join(QStringLiteral(", "));
+    out << "\n";
+}
+
+// A PostgreSQL database that does not exist yet is created from the server's maintenance database,
+// so `init` can make a complete new database on either engine.
+Status createPostgresDatabase(const ConnectionConfig& config)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(config.databaseName).hasMatch())
+        return Status::failure(QStringLiteral("database name may hold only letters, digits and _: ")
+                               + config.databaseName);
+    ConnectionConfig maintenance = config;
+    maintenance.databaseName = QStringLiteral("postgres");
+    auto admin = Database::open(maintenance);
+    if (!admin)
+        return admin.status();
+    auto exists = (*admin)->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                                   {config.databaseName});
+    if (!exists)
+        return exists.status();
+    if (!exists->isNull())
+        return Status::success();
+    auto made = (*admin)->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                                   .arg(config.databaseName));
+    return made ? Status::success() : made.status();
+}
+
+int cmdInit(const Invocation& inv, QTextStream& out, QTextStream& err)
+{
+    if (!inv.rest.isEmpty()) {
+        err << "init takes no arguments besides --config\n";
+        return 2;
+    }
+    auto config = ConnectionConfig::load(inv.configPath);
+    if (!config) {
+        err << config.message() << "\n";
+        return 1;
+    }
+    if (config->engine == Engine::Postgres) {
+        Status made = createPostgresDatabase(*config);
+        if (!made) {
+            err << made.message() << "\n";
+            return 1;
+        }
+    }
+    auto db = Database::open(*config, Database::OpenMode::CreateIfMissing);
+    if (!db) {
+        err << db.message() << "\n";
+        return 1;
+    }
+    auto report = SchemaInstaller::install(**db);
+    if (!report) {
+        err << report.message() << "\n";
+        return 1;
+    }
+    out << "Database: " << describe(*config) << "\n";
+    printList(out, QStringLiteral("Created tables"), report->createdTables);
+    printList(out, QStringLiteral("Found tables"), report->foundTables);
+    printList(out, QStringLiteral("Created views"), report->createdViews);
+    printList(out, QStringLiteral("Found views"), report->foundViews);
+    if (!report->missingColumns.isEmpty())
+        printList(out, QStringLiteral("Added columns"), report->missingColumns);
+    return 0;
+}
+
+Result<QDate> parseGregorian(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto m = shape.match(text);
+    if (!m.hasMatch())
+        return Status::failure(QStringLiteral("not a date in the form YYYY-MM-DD: %1").arg(text));
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid() || d.year() < 1000)
+        return Status::failure(QStringLiteral("no such date: %1").arg(text));
+    return d;
+}
+
+int cmdShamsi(const Invocation& inv, QTextStream& out, QTextStream& err)
+{
+    std::vector<QDate> dates;
+    for (const QString& a : inv.rest) {
+        auto d = parseGregorian(a);
+        if (!d) {
+            err << d.message() << "\n";
+            return 1;
+        }
+        dates.push_back(*d);
+    }
+    if (dates.empty()) {
+        auto db = connect(inv);
+        if (!db) {
+            err << db.message() << "\n";
+            return 1;
+        }
+        Session session(**db);
+        auto now = session.ServerMoment();
+        if (!now) {
+            err << now.message() << "\n";
+            return 1;
+        }
+        dates.push_back(now->date());
+    }
+    for (const QDate& d : dates) {
+        QString full;
+        const QString shortForm = MiladiToShamsi(d, QLatin1Char('/'), &full);
+        out << d.toString(Qt::ISODate) << ' ' << shortForm << ' ' << full << "\n";
+    }
+    return 0;
+}
+
+using Command = std::function<int(const Invocation&, QTextStream&, QTextStream&)>;
+
+const std::map<QString, Command>& commands()
+{
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("init"), cmdInit},
+        {QStringLiteral("shamsi"), cmdShamsi},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool isCommandLine(const QStringList& args)
+{
+    auto inv = parseArgs(args);
+    return !inv || !inv->command.isEmpty();
+}
+
+int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    auto inv = parseArgs(args);
+    if (!inv) {
+        err << inv.message() << "\n";
+        return 2;
+    }
+    if (inv->command == QLatin1String("help") || inv->command == QLatin1String("--help")) {
+        out << "usage: radiology [--config PATH] [COMMAND ...]\n"
+               "  (no command)           start the desktop program\n"
+               "  init                   create or check the database named by ci.cnf\n"
+               "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n";
+        return 0;
+    }
+    const auto it = commands().find(inv->command);
+    if (it == commands().end()) {
+        err << "unknown command: " << inv->command << " (try: radiology help)\n";
+        return 2;
+    }
+    return it->second(*inv, out, err);
+}

@@ -1,0 +1,209 @@
+#include "shell/database.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+int Rows::column(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Rows::value(int row, const QString& name) const
+{
+    const int c = column(name);
+    if (c < 0 || row < 0 || row >= size())
+        return {};
+    return data[row].value(c);
+}
+
+Database::Database(Engine engine, QString connectionName)
+    : engine_(engine), connectionName_(std::move(connectionName))
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
+
+Result<std::unique_ptr<Database>> Database::open(const ConnectionConfig& config, OpenMode mode)
+{
+    const QString name = QStringLiteral("radiology-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::unique_ptr<Database> self(new Database(config.engine, name));
+
+    if (config.engine == Engine::Sqlite) {
+        if (mode == OpenMode::Existing && !QFileInfo::exists(config.sqliteFile))
+            return Status::failure(QStringLiteral("فايل بانک اطلاعاتي پيدا نشد: ") + config.sqliteFile);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(config.sqliteFile);
+        // Several programs on one desk may write at once: wait for the lock instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open())
+            return self->fail(QStringLiteral("بانک اطلاعاتي باز نشد"), db.lastError().text());
+        // SQLite opens any file lazily; reading the catalogue proves it really is a database.
+        for (const char* pragma : {"SELECT count(*) FROM sqlite_master", "PRAGMA journal_mode=WAL",
+                                   "PRAGMA synchronous=NORMAL"}) {
+            QSqlQuery q(db);
+            if (!q.exec(QString::fromLatin1(pragma)))
+                return self->fail(QStringLiteral("بانک اطلاعاتي باز نشد"), q.lastError().text());
+        }
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(config.host);
+        db.setPort(config.port);
+        db.setDatabaseName(config.databaseName);
+        // The password never comes from ci.cnf: libpq takes it from PGPASSWORD or the password
+        // file. Without switch "1" the operating-system account is used, as libpq does by default.
+        if (config.passwordLogin)
+            db.setUserName(config.login);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (!db.open())
+            return self->fail(QStringLiteral("اتصال به سرور برقرار نشد"), db.lastError().text());
+    }
+    return self;
+}
+
+Status Database::fail(const QString& what, const QString& driverText) const
+{
+    const QString reason = driverText.trimmed();
+    return Status::failure(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
+}
+
+namespace {
+bool runPrepared(QSqlQuery& q, const QString& sql, const QVariantList& values)
+{
+    q.setForwardOnly(true);
+    if (values.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+}  // namespace
+
+Result<Rows> Database::query(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(handle());
+    if (!runPrepared(q, sql, values))
+        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+    Rows rows;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            rows.columns << rec.fieldName(i);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row << q.value(i);
+            rows.data.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+    }
+    return rows;
+}
+
+Result<int> Database::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(handle());
+    if (!runPrepared(q, sql, values))
+        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+    return q.numRowsAffected();
+}
+
+Result<QVariant> Database::scalar(const QString& sql, const QVariantList& values)
+{
+    auto rows = query(sql, values);
+    if (!rows)
+        return rows.status();
+    return rows->first();
+}
+
+Status Database::transaction(const std::function<Status(Database&)>& block)
+{
+    if (depth_ > 0) {
+        ++depth_;
+        Status s = block(*this);
+        --depth_;
+        return s;
+    }
+    auto begun = exec(engine_ == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (!begun)
+        return begun.status();
+    depth_ = 1;
+    Status s = block(*this);
+    depth_ = 0;
+    if (!s) {
+        exec(QStringLiteral("ROLLBACK"));
+        return s;
+    }
+    auto committed = exec(QStringLiteral("COMMIT"));
+    if (!committed) {
+        exec(QStringLiteral("ROLLBACK"));
+        return committed.status();
+    }
+    return Status::success();
+}
+
+Status Database::lockForNumbering(const QString& name)
+{
+    if (engine_ != Engine::Postgres)
+        return Status::success();
+    // A stable 64-bit key for the name (FNV-1a), so every desk locks the same key.
+    quint64 h = 1469598103934665603ULL;
+    for (char c : name.toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    auto r = exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {qint64(h)});
+    return r ? Status::success() : r.status();
+}
+
+namespace {
+QStringList lowered(QStringList names)
+{
+    for (QString& n : names)
+        n = n.toLower();
+    names.sort();
+    return names;
+}
+}  // namespace
+
+QStringList Database::tables() const
+{
+    QStringList t = lowered(handle().tables(QSql::Tables));
+    t.removeIf([](const QString& n) { return n.startsWith(QLatin1String("sqlite_")); });
+    return t;
+}
+
+QStringList Database::views() const { return lowered(handle().tables(QSql::Views)); }
+
+Result<QStringList> Database::columns(const QString& table)
+{
+    // A query that returns no row still describes its columns, for tables and views alike.
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table)))
+        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+    QStringList cols;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i).toLower();
+    return cols;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "shell/connection_config.h"
+#include "shell/status.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Rows read by a statement: column names and values by position.
+struct Rows {
+    QStringList columns;
+    std::vector<QVariantList> data;
+
+    bool empty() const { return data.empty(); }
+    int size() const { return int(data.size()); }
+    int column(const QString& name) const;  // case-insensitive; -1 when absent
+    QVariant value(int row, const QString& name) const;
+    QVariant first() const { return data.empty() || data[0].isEmpty() ? QVariant() : data[0][0]; }
+};
+
+// The program's one database session. Every outside value is bound, never spliced into the text.
+// Statements use '?' placeholders on both engines.
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    enum class OpenMode { Existing, CreateIfMissing };
+
+    // Opens the database the configuration names. An embedded file that is missing (unless it may
+    // be created), is not a database, or a server that cannot be reached, is reported with the
+    // engine's reason.
+    static Result<std::unique_ptr<Database>> open(const ConnectionConfig& config,
+                                                  OpenMode mode = OpenMode::Existing);
+
+    Engine engine() const { return engine_; }
+    bool isPostgres() const { return engine_ == Engine::Postgres; }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return connectionName_; }
+
+    // Runs a statement and returns its rows (none for a statement that returns none).
+    Result<Rows> query(const QString& sql, const QVariantList& values = {});
+    // Runs a statement that returns no rows; gives the number of rows it changed.
+    Result<int> exec(const QString& sql, const QVariantList& values = {});
+    // First column of the first row, or a null value when there is no row.
+    Result<QVariant> scalar(const QString& sql, const QVariantList& values = {});
+
+    // Runs block in one transaction: committed when it returns success, rolled back otherwise.
+    // On the embedded engine the transaction takes the write lock at once (BEGIN IMMEDIATE), so
+    // numbers drawn as max+1 inside it are never drawn twice. Nested calls join the outer one.
+    Status transaction(const std::function<Status(Database&)>& block);
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Takes a named lock until the end of the current transaction. The embedded engine already
+    // holds the database's write lock in a transaction, so this only acts on PostgreSQL.
+    Status lockForNumbering(const QString& name);
+
+    // Names of the tables and views, lower case.
+    QStringList tables() const;
+    QStringList views() const;
+    // Column names of a table or view, lower case, in their order. The name must come from the
+    // schema catalogue, never from outside input.
+    Result<QStringList> columns(const QString& table);
+
+private:
+    explicit Database(Engine engine, QString connectionName);
+    Status fail(const QString& what, const QString& driverText) const;
+
+    Engine engine_;
+    QString connectionName_;
+    int depth_ = 0;
+};

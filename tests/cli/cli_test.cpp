@@ -1,0 +1,143 @@
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run radiology(const QStringList& args, const QString& workDir = QString())
+{
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(RADIOLOGY_BINARY, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(ShamsiCommand, PrintsBothFormsForEachDate)
+{
+    Run r = radiology({"shamsi", "2021-03-21", "2021-03-20", "2023-01-01", "2029-03-20"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "2021-03-21 00/01/01 1400/01/01\n"
+              "2021-03-20 99/12/30 1399/12/30\n"
+              "2023-01-01 01/10/11 1401/10/11\n"
+              "2029-03-20 08/01/01 1408/01/01\n");
+}
+
+TEST(ShamsiCommand, BadDatesGiveOneLineAndNonZeroExit)
+{
+    for (const char* bad : {"2021-02-30", "2021-13-01", "21-03-21", "2021-0a-01", "yesterday"}) {
+        Run r = radiology({"shamsi", "2021-03-21", bad});
+        EXPECT_NE(r.code, 0) << bad;
+        EXPECT_TRUE(r.out.isEmpty()) << bad;
+        EXPECT_EQ(r.err.count('\n'), 1) << bad;
+        EXPECT_TRUE(r.err.contains(bad)) << r.err.toStdString();
+    }
+}
+
+TEST(ShamsiCommand, TodayComesFromTheDatabaseClock)
+{
+    TestDatabase t(Engine::Sqlite);
+    ASSERT_TRUE(t.ready());
+    Run r = radiology({"shamsi", "--config", t.configPath()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QDate::currentDate().toString(Qt::ISODate))) << r.out.toStdString();
+}
+
+class InitCommand : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(InitCommand, CreatesThenFindsEverything)
+{
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ready());
+    Run first = radiology({"init", "--config", t.configPath()});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("Created tables")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("eventsradio"));
+    EXPECT_TRUE(first.out.contains("Found tables (0)"));
+
+    Run second = radiology({"init", "--config", t.configPath()});
+    ASSERT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("Created tables (0)")) << second.out.toStdString();
+    EXPECT_TRUE(second.out.contains("Created views (0)")) << second.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InitCommand, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+TEST(InitCommand, CreatesAMissingPostgresDatabase)
+{
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("t_new_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    writeFile(dir.filePath("ci.cnf"), QStringLiteral("1-%1:%2-%3--%4*")
+                                          .arg(qEnvironmentVariable("RADIOLOGY_TEST_PGHOST"),
+                                               qEnvironmentVariable("RADIOLOGY_TEST_PGPORT", "5432"),
+                                               qEnvironmentVariable("RADIOLOGY_TEST_PGUSER", "postgres"), name)
+                                          .toUtf8());
+    Run r = radiology({"init"}, dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(name));
+}
+
+TEST(InitCommand, BadConfigurationsFailWithAReasonAndWriteNothing)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray cnf;  // empty: no file at all
+    };
+    const Case cases[] = {
+        {"missing", {}},
+        {"empty", "\n"},
+        {"no star", "0-sqlite---radio"},
+        {"star after dash", "0-sqlite---radio-*"},
+        {"unreachable server", "1-127.0.0.1:1-nobody--radio*"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir.filePath("ci.cnf"));
+        if (QByteArray(c.name) != "missing")
+            writeFile(dir.filePath("ci.cnf"), c.cnf);
+        Run r = radiology({"init"}, dir.path());
+        EXPECT_NE(r.code, 0) << c.name;
+        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << c.name;
+        EXPECT_FALSE(QFile::exists(dir.filePath("radio.db"))) << c.name;
+    }
+
+    // A file that is not a database is left as it was.
+    writeFile(dir.filePath("ci.cnf"), "0-sqlite---notes.txt*");
+    writeFile(dir.filePath("notes.txt"), QByteArray(2048, 'n'));
+    Run r = radiology({"init"}, dir.path());
+    EXPECT_NE(r.code, 0);
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray(2048, 'n'));
+}
+
+TEST(CommandLine, UnknownCommandFails)
+{
+    Run r = radiology({"frobnicate"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("frobnicate"));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "shell/database.h"
+#include "shell/session.h"
+#include "shell/shamsi_date.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatabaseTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ready());
+        ASSERT_TRUE(t->db().exec("CREATE TABLE notes (code integer, body varchar(100))").ok());
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+TEST_P(DatabaseTest, BoundValuesAreTakenLiterally)
+{
+    Database& db = t->db();
+    const QString tricky = QStringLiteral("O'Brien'; DROP TABLE notes; -- %_\\ ی ک");
+    ASSERT_TRUE(db.exec("INSERT INTO notes (code, body) VALUES (?, ?)", {1, tricky}).ok());
+    auto rows = db.query("SELECT code, body FROM notes WHERE body = ?", {tricky});
+    ASSERT_TRUE(rows.ok()) << rows.message().toStdString();
+    ASSERT_EQ(rows->size(), 1);
+    EXPECT_EQ(rows->value(0, "BODY").toString(), tricky);
+    EXPECT_EQ(rows->value(0, "code").toInt(), 1);
+}
+
+TEST_P(DatabaseTest, TransactionCommitsOrRollsBackAsAWhole)
+{
+    Database& db = t->db();
+    Status failed = db.transaction([](Database& d) {
+        d.exec("INSERT INTO notes (code) VALUES (1)");
+        d.exec("INSERT INTO notes (code) VALUES (2)");
+        return Status::failure("stop");
+    });
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.message(), "stop");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM notes")->toInt(), 0);
+
+    // A failing statement inside the block abandons the whole block.
+    Status broken = db.transaction([](Database& d) {
+        d.exec("INSERT INTO notes (code) VALUES (1)");
+        auto r = d.exec("INSERT INTO no_such_table VALUES (1)");
+        return r ? Status::success() : r.status();
+    });
+    EXPECT_FALSE(broken.ok());
+    EXPECT_FALSE(broken.message().isEmpty());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM notes")->toInt(), 0);
+
+    Status ok = db.transaction([](Database& d) {
+        d.exec("INSERT INTO notes (code) VALUES (1)");
+        // A nested block joins the outer transaction.
+        return d.transaction([](Database& inner) {
+            auto r = inner.exec("INSERT INTO notes (code) VALUES (2)");
+            return r ? Status::success() : r.status();
+        });
+    });
+    EXPECT_TRUE(ok.ok()) << ok.message().toStdString();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM notes")->toInt(), 2);
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_P(DatabaseTest, ServerDateKeepsTheClockUntilServerTimeReadsItAgain)
+{
+    Session session(t->db());
+    auto date = session.ServerDate();
+    ASSERT_TRUE(date.ok()) << date.message().toStdString();
+    auto first = session.ServerMoment();
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(*date, MiladiToShamsi(first->date()));
+    EXPECT_EQ(session.TodayFull.mid(2), *date);
+    EXPECT_LT(std::abs(first->secsTo(QDateTime::currentDateTime())), 300);
+
+    // Without ServerTime the same clock value serves every ServerDate call.
+    QThread::msleep(1100);
+    session.ServerDate();
+    EXPECT_EQ(*session.ServerMoment(), *first);
+
+    auto time = session.ServerTime();
+    ASSERT_TRUE(time.ok());
+    EXPECT_EQ(time->size(), 5);
+    EXPECT_EQ(time->at(2), QLatin1Char(':'));
+    EXPECT_GT(*session.ServerMoment(), *first);
+}
+
+TEST_P(DatabaseTest, ColumnsListedInOrder)
+{
+    auto cols = t->db().columns("notes");
+    ASSERT_TRUE(cols.ok());
+    EXPECT_EQ(*cols, QStringList({"code", "body"}));
+    EXPECT_TRUE(t->db().tables().contains("notes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+TEST(DatabaseOpen, EmbeddedFileProblemsAreReportedAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    auto missing = ConnectionConfig::parse("0-sqlite---absent*", dir.path());
+    ASSERT_TRUE(missing.ok());
+    auto notThere = Database::open(*missing);
+    EXPECT_FALSE(notThere.ok());
+    EXPECT_FALSE(QFile::exists(missing->sqliteFile));
+
+    QFile junk(dir.filePath("junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    const QByteArray text(4096, 'x');
+    junk.write(text);
+    junk.close();
+    auto cfg = ConnectionConfig::parse("0-sqlite---junk*", dir.path());
+    auto opened = Database::open(*cfg, Database::OpenMode::CreateIfMissing);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_FALSE(opened.message().isEmpty());
+    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(junk.readAll(), text);
+}
+
+TEST(DatabaseOpen, UnreachableServerIsReported)
+{
+    auto cfg = ConnectionConfig::parse("1-127.0.0.1:1-nobody-x-radio*", QString());
+    ASSERT_TRUE(cfg.ok());
+    auto opened = Database::open(*cfg);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_FALSE(opened.message().isEmpty());
+}
+
+}  // namespace
