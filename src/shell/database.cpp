@@ -79,7 +79,8 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionConfig& config,
 
 Status Database::fail(const QString& what, const QString& driverText) const
 {
-    const QString reason = driverText.trimmed();
+    // Servers explain over several lines; one line reads better in a box and on a terminal.
+    const QString reason = driverText.simplified();
     return Status::failure(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
 }
 

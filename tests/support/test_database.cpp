@@ -69,7 +69,7 @@ TestDatabase::TestDatabase(Engine engine)
         return;
     }
     config_ = *cfg;
-    auto db = Database::open(config_);
+    auto db = Database::open(config_, Database::OpenMode::CreateIfMissing);
     if (!db) {
         ADD_FAILURE() << db.message().toStdString();
         return;
@@ -86,7 +86,7 @@ TestDatabase::~TestDatabase()
 
 std::unique_ptr<Database> TestDatabase::openAnother() const
 {
-    auto db = Database::open(config_);
+    auto db = Database::open(config_, Database::OpenMode::CreateIfMissing);
     if (!db)
         return nullptr;
     return std::move(*db);

@@ -8,14 +8,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
-// The first installed family that shapes Persian well; the same glyphs on screen and on paper.
+// The first installed family that shapes Persian well.
 QString persianFamily()
 {
     const QStringList families = QFontDatabase::families();
@@ -38,7 +36,7 @@ QString configPathFrom(const QStringList& args)
 
 }  // namespace
 
-int runDesktop(QApplication& app, const QStringList& args)
+void setUpPersianApplication(QApplication&)
 {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setApplicationName(QStringLiteral("radiology"));
@@ -48,32 +46,55 @@ int runDesktop(QApplication& app, const QStringList& args)
         f.setPointSize(11);
         QApplication::setFont(f);
     }
+}
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Tmenue"));
-    window.setWindowTitle(QStringLiteral("سيستم پذيرش و جوابدهي راديولوژي و سونوگرافي"));
-    window.resize(900, 600);
-    auto* state = new QLabel(&window);
-    state->setObjectName(QStringLiteral("connectionState"));
-    window.statusBar()->addPermanentWidget(state);
+StartWindow::StartWindow(QWidget* parent) : QMainWindow(parent), state_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("Tmenue"));
+    setWindowTitle(QStringLiteral("سيستم پذيرش و جوابدهي راديولوژي و سونوگرافي"));
+    resize(900, 600);
+    state_->setObjectName(QStringLiteral("connectionState"));
+    statusBar()->addPermanentWidget(state_);
+}
+
+StartWindow::~StartWindow()
+{
+    session_.reset();
+    db_.reset();
+}
+
+bool StartWindow::connectDatabase(const QString& configPath)
+{
+    session_.reset();
+    db_.reset();
+    auto config = ConnectionConfig::load(configPath);
+    Result<std::unique_ptr<Database>> opened =
+        config ? Database::open(*config) : Result<std::unique_ptr<Database>>(config.status());
+    if (!opened) {
+        state_->setText(QStringLiteral("بدون اتصال به بانک اطلاعاتي"));
+        showSystemError(this, opened.message());
+        return false;
+    }
+    db_ = std::move(*opened);
+    session_ = std::make_unique<Session>(*db_);
+    auto today = session_->ServerDate();
+    if (!today) {
+        state_->setText(QStringLiteral("بدون اتصال به بانک اطلاعاتي"));
+        showSystemError(this, today.message());
+        return false;
+    }
+    session_->Today = *today;
+    state_->setText(QStringLiteral("تاريخ: ") + *today);
+    return true;
+}
+
+int runDesktop(QApplication& app, const QStringList& args)
+{
+    setUpPersianApplication(app);
+    StartWindow window;
     window.show();
-
-    std::unique_ptr<Database> db;
-    std::unique_ptr<Session> session;
     // Connect once the window is up, so a failure is reported over it and the program goes on.
-    QTimer::singleShot(0, &window, [&] {
-        auto config = ConnectionConfig::load(configPathFrom(args));
-        Result<std::unique_ptr<Database>> opened =
-            config ? Database::open(*config) : Result<std::unique_ptr<Database>>(config.status());
-        if (!opened) {
-            state->setText(QStringLiteral("بدون اتصال به بانک اطلاعاتي"));
-            showSystemError(&window, opened.message());
-            return;
-        }
-        db = std::move(*opened);
-        session = std::make_unique<Session>(*db);
-        auto today = session->ServerDate();
-        state->setText(today ? QStringLiteral("تاريخ: ") + *today : today.message());
-    });
+    const QString configPath = configPathFrom(args);
+    QTimer::singleShot(0, &window, [&window, configPath] { window.connectDatabase(configPath); });
     return app.exec();
 }
