@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "basedata/user_store.h"
 #include "database/schema_installer.h"
 #include "shell/connection_config.h"
 #include "shell/database.h"
@@ -170,6 +171,77 @@ int cmdShamsi(const Invocation& inv, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// Reads one line from standard input (the password), without its line ending.
+QString readPasswordLine()
+{
+    QTextStream in(stdin);
+    QString line = in.readLine();
+    return line;
+}
+
+// user add --code N --name NAME [--rights all|LIST]; the password is read from standard input,
+// so it never shows in the process list or the shell history.
+int cmdUser(const Invocation& inv, QTextStream& out, QTextStream& err)
+{
+    QStringList rest = inv.rest;
+    if (rest.isEmpty() || rest.takeFirst() != QLatin1String("add")) {
+        err << "usage: radiology user add --code N --name NAME [--rights all|LIST] (password on standard input)\n";
+        return 2;
+    }
+    QString code, name, rights = QStringLiteral("all");
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString& a = rest.at(i);
+        if (i + 1 >= rest.size()) {
+            err << "missing value after " << a << "\n";
+            return 2;
+        }
+        if (a == QLatin1String("--code"))
+            code = rest.at(++i);
+        else if (a == QLatin1String("--name"))
+            name = rest.at(++i);
+        else if (a == QLatin1String("--rights"))
+            rights = rest.at(++i);
+        else {
+            err << "unknown option: " << a << "\n";
+            return 2;
+        }
+    }
+    bool numeric = false;
+    const qint64 c = code.toLongLong(&numeric);
+    if (!numeric || c <= 0 || name.trimmed().isEmpty()) {
+        err << "user add needs a numeric --code and a --name\n";
+        return 2;
+    }
+    auto parsedRights = UserRights::parse(rights);
+    if (!parsedRights) {
+        err << parsedRights.message() << "\n";
+        return 2;
+    }
+    const QString password = readPasswordLine();
+    if (password.isEmpty()) {
+        err << "no password on standard input\n";
+        return 2;
+    }
+    auto db = connect(inv);
+    if (!db) {
+        err << db.message() << "\n";
+        return 1;
+    }
+    UserStore users(**db);
+    Status migrated = users.migrate();
+    if (!migrated) {
+        err << migrated.message() << "\n";
+        return 1;
+    }
+    Status added = users.add(User{c, name.trimmed(), *parsedRights}, password);
+    if (!added) {
+        err << added.message() << "\n";
+        return 1;
+    }
+    out << "Added user " << c << " (" << name.trimmed() << ")\n";
+    return 0;
+}
+
 using Command = std::function<int(const Invocation&, QTextStream&, QTextStream&)>;
 
 const std::map<QString, Command>& commands()
@@ -177,6 +249,7 @@ const std::map<QString, Command>& commands()
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("shamsi"), cmdShamsi},
+        {QStringLiteral("user"), cmdUser},
     };
     return table;
 }
@@ -200,7 +273,9 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
         out << "usage: radiology [--config PATH] [COMMAND ...]\n"
                "  (no command)           start the desktop program\n"
                "  init                   create or check the database named by ci.cnf\n"
-               "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n";
+               "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n"
+               "  user add --code N --name NAME [--rights all|LIST]\n"
+               "                         add a user; the password is read from standard input\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

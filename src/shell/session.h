@@ -1,9 +1,11 @@
 #pragma once
 
+#include "basedata/user_store.h"
 #include "shell/status.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Database;
@@ -37,6 +39,11 @@ public:
 
     int CurrentUserCode = 0;
     QString CurrentUserName;
+    // The logged-in user's rights; reset at log-out so no one inherits another user's commands.
+    UserRights CurrentRights;
+    bool LoggedIn = false;
+    // Insurer codes handled as social security, read once when the program connects.
+    QStringList TaminCodes;
     QString Today;      // yy/mm/dd
     QString TodayFull;  // yyyy/mm/dd of the latest conversion
     QString AdmissionClock;

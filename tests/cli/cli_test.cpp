@@ -1,3 +1,4 @@
+#include "basedata/user_store.h"
 #include "support/test_database.h"
 
 #include <QFile>
@@ -138,6 +139,44 @@ TEST(CommandLine, UnknownCommandFails)
     CommandRun r = radiology({"frobnicate"});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("frobnicate"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserCommand, AddsAUserWithThePasswordFromStandardInput)
+{
+    TestDatabase t(Engine::Sqlite);
+    ASSERT_TRUE(t.ready());
+    ASSERT_EQ(radiology({"init", "--config", t.configPath()}).code, 0);
+
+    auto addUser = [&](const QStringList& args, const QByteArray& input) {
+        QProcess p;
+        p.start(RADIOLOGY_BINARY, QStringList{"user", "add", "--config", t.configPath()} + args);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    auto added = addUser({"--code", "4", "--name", "منشي", "--rights", "pazireshr,tpass"}, "pa ss\n");
+    ASSERT_EQ(added.first, 0) << added.second.toStdString();
+    auto again = addUser({"--code", "4", "--name", "other"}, "x\n");
+    EXPECT_NE(again.first, 0);
+    EXPECT_NE(addUser({"--code", "5", "--name", "n"}, "").first, 0);
+    EXPECT_NE(addUser({"--code", "x5", "--name", "n"}, "p\n").first, 0);
+    EXPECT_NE(addUser({"--code", "6", "--name", "n", "--rights", "root"}, "p\n").first, 0);
+
+    auto db = t.openAnother();
+    ASSERT_NE(db, nullptr);
+    auto user = UserStore(*db).logIn("4", "pa ss");
+    ASSERT_TRUE(user.ok());
+    ASSERT_TRUE(user->has_value());
+    EXPECT_EQ((*user)->name, QStringLiteral("منشي"));
+    EXPECT_TRUE((*user)->rights.pazireshR);
+    EXPECT_TRUE((*user)->rights.tpass);
+    EXPECT_FALSE((*user)->rights.tuser);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM t_user")->toInt(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+class Database;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+struct CentreSettings;
+
+// The settings form: paper size and heading of answers, print previews, the printed titles, the
+// technical manager and the prescription web service, all in the single settings row.
+// Opened modally; a database without the settings row is reported when the form shows, and the
+// form then closes itself.
+class Tr_s_properties : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tr_s_properties(Database& db, QWidget* parent = nullptr);
+
+    // Writes the controls to the settings row. Shows nothing on success; the form stays open.
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct RadioPair {
+        QRadioButton* first;   // A4, or "shown"
+        QRadioButton* second;  // A5, or "not shown"
+    };
+
+    QWidget* makePair(const QString& caption, const char* column, const QString& firstText,
+                      const QString& secondText, RadioPair* pair);
+    void showValues(const CentreSettings& settings);
+    CentreSettings values() const;
+    void reportFailure(const QString& message);
+
+    Database& db_;
+    QString loadFailure_;
+    bool loadFailed_ = false;
+    RadioPair a4Radio_{}, a4Sono_{}, hederRadio_{}, hederSono_{}, fishPreview_{}, pasokhPreview_{};
+    QPlainTextEdit* sarbargPasokh_;
+    QPlainTextEdit* sarbarg_;
+    QLineEdit* techName_;
+    QLineEdit* techOrder_;
+    QLineEdit* webOpr_;
+    QLineEdit* webPass_;
+};

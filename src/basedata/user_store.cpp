@@ -1,0 +1,283 @@
+#include "basedata/user_store.h"
+
+#include "shell/database.h"
+
+#include <sodium.h>
+
+namespace {
+
+struct RightColumn {
+    const char* column;
+    bool UserRights::*field;
+};
+
+// Column order of the rights in t_user.
+constexpr std::array<RightColumn, 10> kRights{{
+    {"pazireshr", &UserRights::pazireshR},
+    {"pasokhr", &UserRights::pasokhR},
+    {"normalr", &UserRights::normalR},
+    {"gozareshr", &UserRights::gozareshR},
+    {"pazireshs", &UserRights::pazireshS},
+    {"pasokhs", &UserRights::pasokhS},
+    {"normals", &UserRights::normalS},
+    {"tuser", &UserRights::tuser},
+    {"tpass", &UserRights::tpass},
+    {"cash", &UserRights::cash},
+}};
+
+QString rightsColumns()
+{
+    QStringList cols;
+    for (const auto& r : kRights)
+        cols << QString::fromLatin1(r.column);
+    return cols.join(QStringLiteral(", "));
+}
+
+User userFrom(const Rows& rows, int i)
+{
+    User u;
+    u.code = rows.value(i, QStringLiteral("code")).toLongLong();
+    u.name = rows.value(i, QStringLiteral("name")).toString();
+    for (const auto& r : kRights)
+        u.rights.*r.field = rows.value(i, QString::fromLatin1(r.column)).toInt() == 1;
+    return u;
+}
+
+QVariantList rightValues(const UserRights& rights)
+{
+    QVariantList v;
+    for (const auto& r : kRights)
+        v << (rights.*r.field ? 1 : 0);
+    return v;
+}
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+const QString kSelect = QStringLiteral("SELECT code, name, pass, %1 FROM t_user");
+
+}  // namespace
+
+UserRights UserRights::all()
+{
+    UserRights r;
+    for (const auto& c : kRights)
+        r.*c.field = true;
+    return r;
+}
+
+Result<UserRights> UserRights::parse(const QString& text)
+{
+    if (text.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return all();
+    UserRights r;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed().toLower();
+        bool known = false;
+        for (const auto& c : kRights)
+            if (name == QLatin1String(c.column)) {
+                r.*c.field = true;
+                known = true;
+            }
+        if (!known)
+            return Status::failure(QStringLiteral("unknown right: %1 (known: all, %2)").arg(part.trimmed(), rightsColumns()));
+    }
+    return r;
+}
+
+QString UserStore::hashPassword(const QString& password)
+{
+    if (!sodiumReady())
+        return {};
+    const QByteArray bytes = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool UserStore::verifyPassword(const QString& hash, const QString& password)
+{
+    if (!sodiumReady() || !isHash(hash))
+        return false;
+    const QByteArray h = hash.toLatin1();
+    const QByteArray p = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), p.constData(), p.size()) == 0;
+}
+
+bool UserStore::isHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+
+Status UserStore::migrate()
+{
+    return db_.transaction([this](Database& db) -> Status {
+        auto cols = db.columns(QStringLiteral("t_user"));
+        if (!cols)
+            return cols.status();
+        // The old layout: 14 columns with gozareshS and without tarif15 and cash.
+        if (cols->size() == 14 && cols->contains(QStringLiteral("gozareshs"))) {
+            for (const QString& sql : {QStringLiteral("ALTER TABLE t_user DROP COLUMN gozareshs"),
+                                       QStringLiteral("ALTER TABLE t_user ADD COLUMN tarif15 smallint"),
+                                       QStringLiteral("ALTER TABLE t_user ADD COLUMN cash smallint"),
+                                       QStringLiteral("UPDATE t_user SET cash = 0")}) {
+                auto r = db.exec(sql);
+                if (!r)
+                    return r.status();
+            }
+        }
+        // A hash needs more room than an old clear-text password column gives.
+        if (db.isPostgres()) {
+            auto width = db.scalar(QStringLiteral(
+                "SELECT character_maximum_length FROM information_schema.columns "
+                "WHERE table_name = 't_user' AND column_name = 'pass' AND table_schema = current_schema()"));
+            if (!width)
+                return width.status();
+            if (!width->isNull() && width->toInt() < 255) {
+                auto r = db.exec(QStringLiteral("ALTER TABLE t_user ALTER COLUMN pass TYPE varchar(255)"));
+                if (!r)
+                    return r.status();
+            }
+        }
+        auto rows = db.query(QStringLiteral("SELECT code, pass FROM t_user"));
+        if (!rows)
+            return rows.status();
+        for (int i = 0; i < rows->size(); ++i) {
+            const QVariant pass = rows->value(i, QStringLiteral("pass"));
+            if (pass.isNull() || isHash(pass.toString()))
+                continue;
+            const QString hash = hashPassword(pass.toString());
+            if (hash.isEmpty())
+                return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));
+            auto r = db.exec(QStringLiteral("UPDATE t_user SET pass = ? WHERE code = ? AND pass = ?"),
+                             {hash, rows->value(i, QStringLiteral("code")), pass});
+            if (!r)
+                return r.status();
+        }
+        return Status::success();
+    });
+}
+
+Result<bool> UserStore::isEmpty()
+{
+    auto n = db_.scalar(QStringLiteral("SELECT count(*) FROM t_user"));
+    if (!n)
+        return n.status();
+    return n->toLongLong() == 0;
+}
+
+Result<std::optional<User>> UserStore::logIn(const QString& code, const QString& password)
+{
+    bool numeric = false;
+    const qint64 c = code.trimmed().toLongLong(&numeric);
+    if (!numeric)
+        return std::optional<User>();
+    auto rows = db_.query(kSelect.arg(rightsColumns()) + QStringLiteral(" WHERE code = ?"), {c});
+    if (!rows)
+        return rows.status();
+    for (int i = 0; i < rows->size(); ++i)
+        if (verifyPassword(rows->value(i, QStringLiteral("pass")).toString(), password))
+            return std::optional<User>(userFrom(*rows, i));
+    return std::optional<User>();
+}
+
+Result<std::optional<User>> UserStore::find(qint64 code)
+{
+    auto rows = db_.query(kSelect.arg(rightsColumns()) + QStringLiteral(" WHERE code = ?"), {code});
+    if (!rows)
+        return rows.status();
+    if (rows->empty())
+        return std::optional<User>();
+    return std::optional<User>(userFrom(*rows, 0));
+}
+
+Result<std::vector<User>> UserStore::list()
+{
+    auto rows = db_.query(kSelect.arg(rightsColumns()) + QStringLiteral(" ORDER BY code"));
+    if (!rows)
+        return rows.status();
+    std::vector<User> users;
+    for (int i = 0; i < rows->size(); ++i)
+        users.push_back(userFrom(*rows, i));
+    return users;
+}
+
+Status UserStore::add(const User& user, const QString& password)
+{
+    if (user.code <= 0 || user.name.trimmed().isEmpty() || password.isEmpty())
+        return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+    const QString hash = hashPassword(password);
+    if (hash.isEmpty())
+        return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));
+    return db_.transaction([&](Database& db) -> Status {
+        auto taken = db.scalar(QStringLiteral("SELECT count(*) FROM t_user WHERE code = ?"), {user.code});
+        if (!taken)
+            return taken.status();
+        if (taken->toLongLong() > 0)
+            return Status::failure(QStringLiteral("اين كد كاربر قبلا ثبت شده است"), QStringLiteral("code_user"));
+        QVariantList values{user.code, user.name.trimmed(), hash};
+        values << rightValues(user.rights) << 0;
+        auto r = db.exec(QStringLiteral("INSERT INTO t_user (code, name, pass, %1, tarif15) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                             .arg(rightsColumns()),
+                         values);
+        return r ? Status::success() : r.status();
+    });
+}
+
+Status UserStore::update(const User& user, const QString& password)
+{
+    if (user.name.trimmed().isEmpty())
+        return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+    QStringList sets{QStringLiteral("name = ?")};
+    QVariantList values{user.name.trimmed()};
+    for (const auto& r : kRights)
+        sets << QString::fromLatin1(r.column) + QStringLiteral(" = ?");
+    values << rightValues(user.rights);
+    if (!password.isEmpty()) {
+        const QString hash = hashPassword(password);
+        if (hash.isEmpty())
+            return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));
+        sets << QStringLiteral("pass = ?");
+        values << hash;
+    }
+    values << user.code;
+    auto r = db_.exec(QStringLiteral("UPDATE t_user SET %1 WHERE code = ?").arg(sets.join(QStringLiteral(", "))), values);
+    if (!r)
+        return r.status();
+    if (*r == 0)
+        return Status::failure(QStringLiteral("اطلاعات اين كاربر موجود نمي باشد"), QStringLiteral("code_user"));
+    return Status::success();
+}
+
+Status UserStore::remove(qint64 code)
+{
+    auto r = db_.exec(QStringLiteral("DELETE FROM t_user WHERE code = ?"), {code});
+    if (!r)
+        return r.status();
+    if (*r == 0)
+        return Status::failure(QStringLiteral("اطلاعات اين كاربر موجود نمي باشد"), QStringLiteral("code_user"));
+    return Status::success();
+}
+
+Status UserStore::changePassword(qint64 code, const QString& oldPassword, const QString& newPassword)
+{
+    if (oldPassword.isEmpty() || newPassword.isEmpty())
+        return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"), QStringLiteral("ghadim"));
+    auto stored = db_.scalar(QStringLiteral("SELECT pass FROM t_user WHERE code = ?"), {code});
+    if (!stored)
+        return stored.status();
+    // Reusing one's own current password is refused before the old one is checked. Other
+    // users' passwords are not compared: a refusal would tell the user someone else's password.
+    if (verifyPassword(stored->toString(), newPassword))
+        return Status::failure(QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"), QStringLiteral("jadid"));
+    if (!verifyPassword(stored->toString(), oldPassword))
+        return Status::failure(QStringLiteral("رمز قديم وارد شده نادرست مي باشد"), QStringLiteral("ghadim"));
+    const QString hash = hashPassword(newPassword);
+    if (hash.isEmpty())
+        return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));
+    auto r = db_.exec(QStringLiteral("UPDATE t_user SET pass = ? WHERE code = ?"), {hash, code});
+    return r ? Status::success() : r.status();
+}

@@ -1,0 +1,48 @@
+#include "shell/persian_text.h"
+
+#include <QList>
+#include <utility>
+
+namespace {
+
+// Each variant and the character it becomes.
+const QList<std::pair<QChar, QChar>>& replacements()
+{
+    static const QList<std::pair<QChar, QChar>> all = [] {
+        QList<std::pair<QChar, QChar>> r{
+            {QChar(0x064A), QChar(0x06CC)},  // Arabic yeh
+            {QChar(0x0649), QChar(0x06CC)},  // alef maksura, the final yeh of many old rows
+            {QChar(0x0643), QChar(0x06A9)},  // Arabic kaf
+        };
+        for (int d = 0; d < 10; ++d) {
+            r.append({QChar(0x06F0 + d), QChar('0' + d)});  // Persian digits
+            r.append({QChar(0x0660 + d), QChar('0' + d)});  // Arabic-Indic digits
+        }
+        return r;
+    }();
+    return all;
+}
+
+}  // namespace
+
+QString normalizePersian(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        for (const auto& [from, to] : replacements()) {
+            if (c == from) {
+                c = to;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+QString normalizedSqlColumn(const QString& column)
+{
+    QString expression = column;
+    for (const auto& [from, to] : replacements())
+        expression = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(expression, QString(from), QString(to));
+    return expression;
+}

@@ -1,0 +1,257 @@
+#include "shell/ui/login_form.h"
+
+#include "basedata/user_store.h"
+#include "database/schema_installer.h"
+#include "shell/connection_config.h"
+#include "shell/database.h"
+#include "shell/session.h"
+#include "shell/session_settings.h"
+#include "shell/ui/dialog_look.h"
+#include "shell/ui/dialogs.h"
+#include "shell/ui/first_admin_dialog.h"
+#include "shell/ui/main_menu.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+// Persian and Arabic-Indic digits typed on a Persian keyboard are taken as the same digits.
+QChar asciiDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return QChar(u'0' + (u - 0x06F0));
+    if (u >= 0x0660 && u <= 0x0669)
+        return QChar(u'0' + (u - 0x0660));
+    return c;
+}
+
+}  // namespace
+
+Tdemo::Tdemo(QWidget* parent)
+    : QDialog(parent),
+      code_(new QLineEdit(this)),
+      pass_(new QLineEdit(this)),
+      btnOK_(new QPushButton(QStringLiteral("تاييد"), this)),
+      btnCancel_(new QPushButton(QStringLiteral("انصراف Esc"), this)),
+      lstTaminCode_(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("Tdemo"));
+    setWindowTitle(QStringLiteral("نرم افزار راديولوژي، ماموگرافي و سونوگرافي  v1400-02"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(dialog_look::persianFont(11, true));
+
+    code_->setObjectName(QStringLiteral("code"));
+    code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code_));
+    code_->setMaxLength(18);
+    pass_->setObjectName(QStringLiteral("pass"));
+    pass_->setEchoMode(QLineEdit::Password);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnOK_->setAutoDefault(false);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel_->setAutoDefault(false);
+    lstTaminCode_->setObjectName(QStringLiteral("lstTaminCode"));
+    lstTaminCode_->hide();
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("کلمه عبور:"), code_);
+    form->addRow(QStringLiteral("رمز عبور:"), pass_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(lstTaminCode_);
+    setMinimumWidth(380);
+
+    code_->installEventFilter(this);
+    pass_->installEventFilter(this);
+    btnOK_->installEventFilter(this);
+    connect(btnOK_, &QPushButton::clicked, this, &Tdemo::btnOKClick);
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, &Tdemo::exitRequested);
+
+    menu_ = nullptr;
+}
+
+Tdemo::~Tdemo()
+{
+    delete menu_;
+    session_.reset();
+    db_.reset();
+}
+
+bool Tdemo::connectDatabase(const QString& configPath)
+{
+    code_->clear();
+    pass_->clear();
+    code_->setFocus();
+    delete menu_;
+    menu_ = nullptr;
+    session_.reset();
+    db_.reset();
+
+    auto config = ConnectionConfig::load(configPath);
+    Result<std::unique_ptr<Database>> opened =
+        config ? Database::open(*config) : Result<std::unique_ptr<Database>>(config.status());
+    if (!opened) {
+        showSystemError(this, opened.message());
+        return false;
+    }
+    db_ = std::move(*opened);
+    session_ = std::make_unique<Session>(*db_);
+
+    Status migrated = UserStore(*db_).migrate();
+    if (!migrated) {
+        showSystemError(this, migrated.message());
+        return false;
+    }
+    auto codes = loadTaminCodes(*db_);
+    if (!codes) {
+        showSystemError(this, codes.message());
+        return false;
+    }
+    session_->TaminCodes = *codes;
+    lstTaminCode_->clear();
+    lstTaminCode_->addItems(*codes);
+
+    menu_ = new Tmenue(*session_);
+    connect(menu_, &Tmenue::loggedOut, this, &Tdemo::logOut);
+    connect(menu_, &Tmenue::exitRequested, this, [this] { done(QDialog::Rejected); });
+
+    askFirstAdministrator();
+    return true;
+}
+
+void Tdemo::askFirstAdministrator()
+{
+    UserStore users(*db_);
+    auto empty = users.isEmpty();
+    if (!empty) {
+        showSystemError(this, empty.message());
+        return;
+    }
+    if (!*empty)
+        return;
+    FirstAdminDialog ask(users, this);
+    ask.exec();
+}
+
+bool Tdemo::structureReady()
+{
+    auto cols = db_->columns(QStringLiteral("ts_s"));
+    if (!cols) {
+        showSystemError(this, cols.message());
+        return false;
+    }
+    if (cols->contains(QStringLiteral("pro_k")) && cols->contains(QStringLiteral("tech_k")))
+        return true;
+    // An older database without the K coefficients: only the repair is offered, then the user
+    // presses "تاييد" again.
+    const int answer = ShowMsgDialog(this, QStringLiteral("بازيابي ساختار جداول"),
+                                     QStringLiteral("بازيابي ساختار جداول"), true);
+    if (answer == Tmsg::Confirm) {
+        auto repaired = SchemaInstaller::install(*db_);
+        if (!repaired)
+            showSystemError(this, repaired.message());
+    }
+    return false;
+}
+
+void Tdemo::btnOKClick()
+{
+    if (!db_) {
+        showSystemError(this, QStringLiteral("اتصال به بانک اطلاعاتي برقرار نيست"));
+        return;
+    }
+    if (!structureReady())
+        return;
+    if (code_->text().isEmpty() || pass_->text().isEmpty()) {
+        Terrore::showError(this, QStringLiteral("اطلاعات ورودي ناقص مي باشند"));
+        logOut();
+        return;
+    }
+    auto user = UserStore(*db_).logIn(code_->text(), pass_->text());
+    if (!user) {
+        showSystemError(this, user.message());
+        logOut();
+        return;
+    }
+    if (!user->has_value()) {
+        Terrore::showError(this, QStringLiteral("کد يا رمز ورودي اشتباه مي باشند"));
+        logOut();
+        return;
+    }
+    session_->CurrentUserCode = int((*user)->code);
+    session_->CurrentUserName = (*user)->name;
+    session_->CurrentRights = (*user)->rights;
+    session_->LoggedIn = true;
+    code_->clear();
+    pass_->clear();
+    hide();
+    if (!menu_->showForUser()) {
+        menu_->withdrawRights();
+        logOut();
+    }
+}
+
+void Tdemo::logOut()
+{
+    if (menu_)
+        menu_->withdrawRights();
+    code_->clear();
+    pass_->clear();
+    show();
+    activateWindow();
+    code_->setFocus();
+}
+
+bool Tdemo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == code_) {
+        if (enter || key->key() == Qt::Key_Down) {
+            pass_->setFocus();
+            return true;
+        }
+        const QString text = key->text();
+        if (text.size() == 1 && asciiDigit(text.at(0)) != text.at(0)) {
+            code_->insert(QString(asciiDigit(text.at(0))));
+            return true;
+        }
+    } else if (watched == pass_) {
+        if (enter) {
+            btnOK_->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_Up) {
+            code_->setFocus();
+            return true;
+        }
+    } else if (watched == btnOK_ && enter) {
+        btnOK_->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tdemo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

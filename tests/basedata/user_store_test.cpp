@@ -1,0 +1,114 @@
+#include "basedata/user_store.h"
+#include "database/schema_installer.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserStoreTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ready());
+    }
+    void install()
+    {
+        auto r = SchemaInstaller::install(t->db());
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+TEST_P(UserStoreTest, OldUsersTableIsConvertedOnceAndPasswordsHashed)
+{
+    Database& db = t->db();
+    // The old layout: 14 columns, gozareshS instead of tarif15 and cash, clear-text passwords.
+    ASSERT_TRUE(db.exec("CREATE TABLE t_user (code integer, name varchar(25), pass varchar(25), "
+                        "pazireshr smallint, pasokhr smallint, normalr smallint, gozareshr smallint, "
+                        "pazireshs smallint, pasokhs smallint, normals smallint, gozareshs smallint, "
+                        "tuser smallint, tpass smallint, extra smallint)").ok());
+    ASSERT_TRUE(db.exec("INSERT INTO t_user (code, name, pass, pazireshr, tuser) VALUES (1, 'مدير', 'it''s 1', 1, 1)").ok());
+    ASSERT_TRUE(db.exec("INSERT INTO t_user (code, name, pass, pazireshr, tuser) VALUES (2, 'پذيرش', 'x', 1, 0)").ok());
+
+    UserStore users(db);
+    ASSERT_TRUE(users.migrate().ok());
+    auto cols = db.columns("t_user");
+    ASSERT_TRUE(cols.ok());
+    EXPECT_FALSE(cols->contains("gozareshs"));
+    EXPECT_TRUE(cols->contains("tarif15"));
+    EXPECT_TRUE(cols->contains("cash"));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM t_user WHERE cash = 0")->toInt(), 2);
+    auto stored = db.query("SELECT pass FROM t_user ORDER BY code");
+    for (int i = 0; i < stored->size(); ++i)
+        EXPECT_TRUE(UserStore::isHash(stored->value(i, "pass").toString()));
+
+    // The quote is part of the password, matched literally.
+    auto me = users.logIn("1", "it's 1");
+    ASSERT_TRUE(me.ok());
+    ASSERT_TRUE(me->has_value());
+    EXPECT_EQ((*me)->name, QStringLiteral("مدير"));
+    EXPECT_TRUE((*me)->rights.tuser);
+    EXPECT_FALSE(users.logIn("1", "it")->has_value());
+
+    // A second run changes nothing: the hashes stay as they are.
+    const QString before = db.scalar("SELECT pass FROM t_user WHERE code = 1")->toString();
+    ASSERT_TRUE(users.migrate().ok());
+    EXPECT_EQ(db.columns("t_user")->size(), cols->size());
+    EXPECT_EQ(db.scalar("SELECT pass FROM t_user WHERE code = 1")->toString(), before);
+}
+
+TEST_P(UserStoreTest, AddLogInAndChangePassword)
+{
+    install();
+    UserStore users(t->db());
+    EXPECT_TRUE(*users.isEmpty());
+    UserRights cashier;
+    cashier.cash = true;
+    cashier.tpass = true;
+    ASSERT_TRUE(users.add(User{7, "صندوقدار", cashier}, "a'b%_").ok());
+    EXPECT_FALSE(*users.isEmpty());
+    EXPECT_FALSE(users.add(User{7, "دوباره", {}}, "x").ok());
+    EXPECT_NE(t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString(), "a'b%_");
+
+    struct Attempt {
+        const char* code;
+        const char* password;
+        bool accepted;
+    } attempts[] = {{"7", "a'b%_", true}, {"7", "a'b%", false}, {"7", "", false},
+                    {"8", "a'b%_", false}, {"7 OR 1=1", "a'b%_", false}, {"abc", "x", false}};
+    for (const Attempt& a : attempts) {
+        auto r = users.logIn(a.code, a.password);
+        ASSERT_TRUE(r.ok()) << a.code;
+        EXPECT_EQ(r->has_value(), a.accepted) << a.code << " / " << a.password;
+    }
+    auto found = users.logIn("7", "a'b%_");
+    EXPECT_EQ((*found)->rights, cashier);
+
+    // Reusing one's own password is refused first; a wrong old password writes nothing.
+    EXPECT_EQ(users.changePassword(7, "wrong", "a'b%_").message(), QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"));
+    const QString hash = t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString();
+    EXPECT_EQ(users.changePassword(7, "wrong", "new").message(), QStringLiteral("رمز قديم وارد شده نادرست مي باشد"));
+    EXPECT_EQ(t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString(), hash);
+    ASSERT_TRUE(users.changePassword(7, "a'b%_", "new").ok());
+    EXPECT_TRUE(users.logIn("7", "new")->has_value());
+    EXPECT_FALSE(users.logIn("7", "a'b%_")->has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UserStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+TEST(UserRights, ParseNamesAndAll)
+{
+    EXPECT_EQ(*UserRights::parse("all"), UserRights::all());
+    auto some = UserRights::parse("cash, TPass");
+    ASSERT_TRUE(some.ok());
+    UserRights expected;
+    expected.cash = true;
+    expected.tpass = true;
+    EXPECT_EQ(*some, expected);
+    EXPECT_FALSE(UserRights::parse("cash,admin").ok());
+}
+
+}  // namespace

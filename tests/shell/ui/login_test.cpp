@@ -1,0 +1,202 @@
+#include "basedata/user_store.h"
+#include "database/schema_installer.h"
+#include "shell/session.h"
+#include "shell/ui/login_form.h"
+#include "shell/ui/main_menu.h"
+#include "support/modal_watch.h"
+#include "support/test_database.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<TestDatabase>(Engine::Sqlite);
+        ASSERT_TRUE(t->ready());
+        ASSERT_TRUE(SchemaInstaller::install(t->db()).ok());
+    }
+    void addUsers()
+    {
+        UserStore users(t->db());
+        UserRights cashier;
+        cashier.cash = true;
+        UserRights clerk;
+        clerk.pazireshS = true;
+        ASSERT_TRUE(users.add(User{1, "مدير", UserRights::all()}, "admin'1").ok());
+        ASSERT_TRUE(users.add(User{2, "صندوقدار", cashier}, "cash").ok());
+        ASSERT_TRUE(users.add(User{3, "پذيرش", clerk}, "clerk").ok());
+    }
+    void typeLogIn(Tdemo& form, const QString& code, const QString& pass)
+    {
+        auto* codeBox = form.findChild<QLineEdit*>("code");
+        auto* passBox = form.findChild<QLineEdit*>("pass");
+        codeBox->setFocus();
+        QTest::keyClicks(codeBox, code);
+        QTest::keyClick(codeBox, Qt::Key_Return);  // moves to the password
+        QTest::keyClicks(passBox, pass);
+        QTest::keyClick(passBox, Qt::Key_Return);  // moves to "تاييد"
+        auto* ok = form.findChild<QPushButton*>("btnOK");
+        ASSERT_TRUE(ok->hasFocus() || !QApplication::focusWidget());
+        QTest::keyClick(ok, Qt::Key_Return);
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+TEST_F(LoginTest, RefusalsShowTheirMessageAndEmptyTheEntries)
+{
+    addUsers();
+    Tdemo form;
+    form.show();
+    ASSERT_TRUE(form.connectDatabase(t->configPath()));
+    struct Case {
+        const char* code;
+        const char* pass;
+        const char* message;
+    } cases[] = {{"", "x", "اطلاعات ورودي ناقص مي باشند"},
+                 {"1", "", "اطلاعات ورودي ناقص مي باشند"},
+                 {"1", "admin", "کد يا رمز ورودي اشتباه مي باشند"},
+                 {"9", "admin'1", "کد يا رمز ورودي اشتباه مي باشند"}};
+    for (const Case& c : cases) {
+        ModalWatch watch;
+        auto* codeBox = form.findChild<QLineEdit*>("code");
+        auto* passBox = form.findChild<QLineEdit*>("pass");
+        codeBox->setText(QString::fromUtf8(c.code));
+        passBox->setText(QString::fromUtf8(c.pass));
+        form.btnOKClick();
+        EXPECT_EQ(watch.seen(), QStringList{QString::fromUtf8(c.message)}) << c.code << "/" << c.pass;
+        EXPECT_TRUE(codeBox->text().isEmpty());
+        EXPECT_TRUE(passBox->text().isEmpty());
+        EXPECT_FALSE(form.mainMenu()->isVisible());
+    }
+    // Letters never reach the code entry.
+    auto* codeBox = form.findChild<QLineEdit*>("code");
+    QTest::keyClicks(codeBox, "1a");
+    QKeyEvent persianTwo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("۲"));
+    QApplication::sendEvent(codeBox, &persianTwo);
+    EXPECT_EQ(codeBox->text(), "12");
+}
+
+TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
+{
+    addUsers();
+    Tdemo form;
+    form.show();
+    ASSERT_TRUE(form.connectDatabase(t->configPath()));
+
+    typeLogIn(form, "2", "cash");
+    Tmenue* menu = form.mainMenu();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.session()->CurrentUserName, "صندوقدار");
+    EXPECT_TRUE(menu->findChild<QLabel*>("StatusUser")->text().contains("صندوقدار"));
+    EXPECT_TRUE(menu->findChild<QLabel*>("StatusDate")->text().contains(form.session()->Today));
+    EXPECT_TRUE(menu->findChild<QLabel*>("StatusClock")->text().contains(":"));
+    EXPECT_TRUE(menu->action("mnuRepoart")->isEnabled());
+    EXPECT_FALSE(menu->action("mnuBaseinfo")->isEnabled());
+    EXPECT_FALSE(menu->action("N20")->isEnabled());
+    EXPECT_TRUE(menu->action("mnuExitUser")->isEnabled());
+    // Screens not built yet are shown, disabled, and say so.
+    EXPECT_FALSE(menu->action("p4")->isEnabled());
+    EXPECT_EQ(menu->action("p4")->statusTip(), "not available yet");
+
+    // The settings command is refused by its shortcut as well as by its item.
+    {
+        ModalWatch watch;
+        menu->activateWindow();
+        QTest::keyClick(menu, Qt::Key_T, Qt::ControlModifier);
+        menu->run("N20");
+        QTest::qWait(50);
+        EXPECT_TRUE(watch.seen().isEmpty()) << watch.seen().join(" | ").toStdString();
+    }
+
+    // Log out by its shortcut: back to the log-in form, with no rights left over.
+    QTest::keyClick(menu, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(menu->action("mnuRepoart")->isEnabled());
+    EXPECT_FALSE(form.session()->LoggedIn);
+
+    typeLogIn(form, "1", "admin'1");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->action("N20")->isEnabled());
+    {
+        ModalWatch watch;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
+        QTest::keyClick(menu, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(watch.seen().contains("r_s_properties")) << watch.seen().join(" | ").toStdString();
+    }
+    menu->close();
+    EXPECT_TRUE(form.isVisible());
+
+    typeLogIn(form, "3", "clerk");
+    EXPECT_FALSE(menu->action("mnuRepoart")->isEnabled());
+    EXPECT_FALSE(menu->action("mnuUser")->isEnabled());
+    EXPECT_TRUE(menu->action("mnuPaziresh") != nullptr);
+    menu->close();
+}
+
+TEST_F(LoginTest, HiddenItemsKeepTheirShortcutsOutsideTheMenus)
+{
+    Session session(t->db());
+    Tmenue menu(session);
+    QAction* restore = menu.action("N2");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->shortcut(), QKeySequence("Ctrl+Alt+B"));
+    EXPECT_TRUE(menu.actions().contains(restore));
+    for (const char* m : {"mnuBaseinfo", "mnuRepoart", "mnuSystem"})
+        EXPECT_FALSE(menu.menu(m)->actions().contains(restore));
+    EXPECT_TRUE(menu.menu("mnuSystem")->actions().contains(menu.action("mnuUser")));
+}
+
+TEST_F(LoginTest, FirstStartAsksForTheAdministrator)
+{
+    Tdemo form;
+    form.show();
+    QStringList afterSave;
+    int asked = 0;
+    ModalWatch watch([&](QWidget* w) {
+        if (w->objectName() == "FirstAdminDialog") {
+            ++asked;
+            w->findChild<QLineEdit*>("code_user")->setText("5");
+            w->findChild<QLineEdit*>("name_user")->setText("مدير مركز");
+            w->findChild<QLineEdit*>("pass_user")->setText("s3cret");
+            w->findChild<QLineEdit*>("pass_repeat")->setText("s3cret");
+            QMetaObject::invokeMethod(w, "save", Qt::QueuedConnection);
+        } else if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->accept();
+        }
+    });
+    ASSERT_TRUE(form.connectDatabase(t->configPath()));
+    EXPECT_EQ(asked, 1);
+    auto admin = UserStore(t->db()).logIn("5", "s3cret");
+    ASSERT_TRUE(admin.ok());
+    ASSERT_TRUE(admin->has_value());
+    EXPECT_EQ((*admin)->rights, UserRights::all());
+}
+
+TEST(LoginStart, ConnectionProblemsShowTheReasonAndTheFormStays)
+{
+    QTemporaryDir dir;
+    Tdemo form;
+    form.show();
+    ModalWatch watch;
+    EXPECT_FALSE(form.connectDatabase(dir.filePath("ci.cnf")));
+    ASSERT_EQ(watch.seen().size(), 1);
+    EXPECT_TRUE(watch.seen().at(0).contains("ci.cnf"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+}
+
+}  // namespace
