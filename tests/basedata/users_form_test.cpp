@@ -124,7 +124,7 @@ TEST_F(UsersFormTest, TheGridShowsUsersAndRightsButNoPasswords)
         titles << model->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, (QStringList{"كد كاربر", "نام کاربر", "پذيرش راديولوژي", "پاسخ راديولوژي",
                                    "پاسخ نرمال راديولوژي", "گزارش راديولوژي", "پذيرش سونوگرافي", "پاسخ سونوگرافي",
-                                   "پاسخ نرمال سونو", "گزارش سونوگرافي", "تعريف كاربر", "تغيير رمز"}));
+                                   "پاسخ نرمال سونو", "گزارشات مالي", "تعريف كاربر", "تغيير رمز"}));
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("پذيرش"));
     EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("1"));  // reception

@@ -71,7 +71,8 @@ const std::array<GridColumn, 10> kGridRights{{
     {"پذيرش سونوگرافي", &UserRights::pazireshS},
     {"پاسخ سونوگرافي", &UserRights::pasokhS},
     {"پاسخ نرمال سونو", &UserRights::normalS},
-    {"گزارش سونوگرافي", nullptr},
+    // The old sonography-reports column gave way to the financial-reports right.
+    {"گزارشات مالي", &UserRights::cash},
     {"تعريف كاربر", &UserRights::tuser},
     {"تغيير رمز", &UserRights::tpass},
 }};
