@@ -81,7 +81,7 @@ Status Database::fail(const QString& what, const QString& driverText) const
 {
     // Servers explain over several lines; one line reads better in a box and on a terminal.
     const QString reason = driverText.simplified();
-    return Status::failure(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
+    return Status::systemFailure(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
 }
 
 namespace {

@@ -19,13 +19,24 @@ public:
         return s;
     }
 
+    // A failure of the database or the machine rather than a refusal of the user's input: the
+    // screen shows it in the error box with the reason's text.
+    static Status systemFailure(QString message)
+    {
+        Status s = failure(std::move(message));
+        s.system_ = true;
+        return s;
+    }
+
     bool ok() const { return !failed_; }
+    bool isSystemFailure() const { return failed_ && system_; }
     explicit operator bool() const { return ok(); }
     const QString& message() const { return message_; }
     const QString& field() const { return field_; }
 
 private:
     bool failed_ = false;
+    bool system_ = false;
     QString message_;
     QString field_;
 };

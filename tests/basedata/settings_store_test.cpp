@@ -11,20 +11,7 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
-class SettingsStoreTest : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        test_ = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(test_->ready());
-        auto installed = SchemaInstaller::install(db());
-        ASSERT_TRUE(installed) << installed.message().toStdString();
-    }
-    Database& db() { return test_->db(); }
-
-    std::unique_ptr<TestDatabase> test_;
-};
+class SettingsStoreTest : public EngineTest {};
 
 CentreSettings sample(bool first)
 {

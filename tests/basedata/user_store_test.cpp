@@ -6,20 +6,14 @@
 
 namespace {
 
-class UserStoreTest : public ::testing::TestWithParam<Engine> {
+class UserStoreTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-    }
+    void SetUp() override { openDatabase(false); }
     void install()
     {
         auto r = SchemaInstaller::install(t->db());
         ASSERT_TRUE(r.ok()) << r.message().toStdString();
     }
-    std::unique_ptr<TestDatabase> t;
 };
 
 TEST_P(UserStoreTest, OldUsersTableIsConvertedOnceAndPasswordsHashed)

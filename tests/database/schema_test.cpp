@@ -40,21 +40,14 @@ Rows select(Database& db, const QString& sql, const QVariantList& values = {})
     return r.ok() ? *r : Rows{};
 }
 
-class SchemaTest : public ::testing::TestWithParam<Engine> {
+class SchemaTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-    }
-    Database& db() { return t->db(); }
+    void SetUp() override { openDatabase(false); }
     void exec(const QString& sql)
     {
         auto r = db().exec(sql);
         ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.message().toStdString();
     }
-    std::unique_ptr<TestDatabase> t;
 };
 
 TEST_P(SchemaTest, InstallCreatesEveryTableViewAndSettingsRow)
@@ -286,11 +279,7 @@ class SchemaViewTest : public SchemaTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        auto installed = SchemaInstaller::install(db());
-        ASSERT_TRUE(installed.ok()) << installed.message().toStdString();
+        openDatabase(true);
     }
 
     void patient(qint64 file, int kind, const QString& name, const QString& family)

@@ -9,19 +9,16 @@ using schema::SchemaCatalogue;
 
 namespace {
 
-class LookupQueryTest : public ::testing::TestWithParam<Engine> {
+class LookupQueryTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
+        if (!openDatabase(false))
+            return;
         for (const char* name : {"services", "film", "t_user", "tbl_rvu_total", "pasokh_n", "pasokh_n2"})
             exec(SchemaCatalogue::createTable(*SchemaCatalogue::table(name), GetParam()));
         exec(SchemaCatalogue::createView(*SchemaCatalogue::view("pasokh_n3"), GetParam()));
     }
-
-    Database& db() { return t->db(); }
 
     void exec(const QString& sql, const QVariantList& values = {})
     {
@@ -47,8 +44,6 @@ protected:
     }
 
     static QSet<QString> set(const QStringList& codes) { return QSet<QString>(codes.begin(), codes.end()); }
-
-    std::unique_ptr<TestDatabase> t;
 };
 
 TEST_P(LookupQueryTest, TypedTextMatchesWhicheverKeyboardTypedEitherSide)

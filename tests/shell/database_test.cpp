@@ -10,16 +10,13 @@
 
 namespace {
 
-class DatabaseTest : public ::testing::TestWithParam<Engine> {
+class DatabaseTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-        ASSERT_TRUE(t->db().exec("CREATE TABLE notes (code integer, body varchar(100))").ok());
+        if (openDatabase(false))
+            ASSERT_TRUE(db().exec("CREATE TABLE notes (code integer, body varchar(100))").ok());
     }
-    std::unique_ptr<TestDatabase> t;
 };
 
 TEST_P(DatabaseTest, BoundValuesAreTakenLiterally)

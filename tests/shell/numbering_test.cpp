@@ -9,18 +9,7 @@
 
 namespace {
 
-class NumberingTest : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-        auto installed = SchemaInstaller::install(t->db());
-        ASSERT_TRUE(installed.ok()) << installed.message().toStdString();
-    }
-    std::unique_ptr<TestDatabase> t;
-};
+class NumberingTest : public EngineTest {};
 
 TEST_P(NumberingTest, EmptyTablesAndNullCounterStartAtOne)
 {

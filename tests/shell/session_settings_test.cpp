@@ -15,17 +15,7 @@ TEST(SplitCommaText, CommasBlanksAndQuotes)
     EXPECT_TRUE(splitCommaText("").isEmpty());
 }
 
-class SessionSettingsTest : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-        ASSERT_TRUE(SchemaInstaller::install(t->db()).ok());
-    }
-    std::unique_ptr<TestDatabase> t;
-};
+class SessionSettingsTest : public EngineTest {};
 
 TEST_P(SessionSettingsTest, NullValuesWarnAndKeepThePreviousOnes)
 {

@@ -1,5 +1,7 @@
 #include "support/test_database.h"
 
+#include "database/schema_installer.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -90,4 +92,26 @@ std::unique_ptr<Database> TestDatabase::openAnother() const
     if (!db)
         return nullptr;
     return std::move(*db);
+}
+
+bool EngineTest::openDatabase(bool withSchema)
+{
+    if (GetParam() == Engine::Postgres && !TestDatabase::postgresAvailable()) {
+        [] { GTEST_SKIP() << "no PostgreSQL server (run the test command to start one)"; }();
+        return false;
+    }
+    t = std::make_unique<TestDatabase>(GetParam());
+    // Fatal failures, so the test body never runs without its database.
+    if (!t->ready()) {
+        [] { FAIL() << "no test database"; }();
+        return false;
+    }
+    if (withSchema) {
+        auto installed = SchemaInstaller::install(t->db());
+        if (!installed) {
+            [&] { FAIL() << installed.message().toStdString(); }();
+            return false;
+        }
+    }
+    return true;
 }

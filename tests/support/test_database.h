@@ -34,6 +34,18 @@ private:
     std::unique_ptr<Database> db_;
 };
 
+// A test run on each engine with its own fresh database (the schema installed unless a fixture
+// asks for an empty database). Skipped on PostgreSQL when no server was started.
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { openDatabase(); }
+    // False when the test was skipped or the database could not be made; SetUp then stops.
+    bool openDatabase(bool withSchema = true);
+    Database& db() { return t->db(); }
+
+    std::unique_ptr<TestDatabase> t;
+};
+
 // Parameter name printer for tests run on both engines.
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 

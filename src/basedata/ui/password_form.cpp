@@ -83,14 +83,7 @@ void TFrmUser::changePassword()
     }
     const Status changed = store_.changePassword(userCode_, ghadim_->text(), jadid_->text());
     if (!changed) {
-        // Refusals name the entry to correct; anything else is the database's own failure.
-        if (changed.field().isEmpty()) {
-            showSystemError(this, changed.message());
-            return;
-        }
-        Terrore::showError(this, changed.message());
-        if (auto* field = findChild<QLineEdit*>(changed.field()))
-            field->setFocus(Qt::OtherFocusReason);
+        showFailure(this, changed);
         return;
     }
     Tok::showConfirmation(this, QStringLiteral("رمز شما تغيير يافت"));

@@ -151,7 +151,7 @@ Tr_s_properties::Tr_s_properties(Database& db, QWidget* parent) : QDialog(parent
         showValues(*loaded);
     } else {
         loadFailed_ = true;
-        loadFailure_ = loaded.message();
+        loadFailure_ = loaded.status();
     }
 }
 
@@ -212,15 +212,7 @@ void Tr_s_properties::save()
     SettingsStore store(db_);
     const Status saved = store.save(values());
     if (!saved)
-        reportFailure(saved.message());
-}
-
-void Tr_s_properties::reportFailure(const QString& message)
-{
-    if (message == SettingsStore::missingRowMessage())
-        Terrore::showError(this, message);
-    else
-        showSystemError(this, message);
+        showFailure(this, saved);
 }
 
 void Tr_s_properties::showEvent(QShowEvent* event)
@@ -233,7 +225,7 @@ void Tr_s_properties::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            reportFailure(loadFailure_);
+            showFailure(this, loadFailure_);
             reject();
         },
         Qt::QueuedConnection);

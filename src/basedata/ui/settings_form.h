@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/status.h"
+
 #include <QDialog>
 
 class Database;
@@ -33,10 +35,9 @@ private:
                       const QString& secondText, RadioPair* pair);
     void showValues(const CentreSettings& settings);
     CentreSettings values() const;
-    void reportFailure(const QString& message);
 
     Database& db_;
-    QString loadFailure_;
+    Status loadFailure_;
     bool loadFailed_ = false;
     RadioPair a4Radio_{}, a4Sono_{}, hederRadio_{}, hederSono_{}, fishPreview_{}, pasokhPreview_{};
     QPlainTextEdit* sarbargPasokh_;

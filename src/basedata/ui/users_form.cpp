@@ -306,16 +306,15 @@ bool Tt_user::entriesComplete(bool needPassword)
     return false;
 }
 
-void Tt_user::refuse(const Status& status)
+void Tt_user::finish(const Status& done, const QString& confirmation)
 {
-    // Refusals name the control to correct; anything else is the database's own failure.
-    if (status.field().isEmpty()) {
-        showSystemError(this, status.message());
+    if (!done) {
+        showFailure(this, done);
         return;
     }
-    Terrore::showError(this, status.message());
-    if (auto* field = findChild<QWidget*>(status.field()))
-        field->setFocus(Qt::OtherFocusReason);
+    reloadGrid();
+    Tok::showConfirmation(this, confirmation);
+    clearForNext();
 }
 
 void Tt_user::clearForNext()
@@ -330,13 +329,7 @@ void Tt_user::save()
     if (!saveAction_->isEnabled() || !entriesComplete(true))
         return;
     const Status added = store_.add(User{*enteredCode(), name_->text(), tickedRights()}, pass_->text());
-    if (!added) {
-        refuse(added);
-        return;
-    }
-    reloadGrid();
-    Tok::showConfirmation(this, QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
-    clearForNext();
+    finish(added, QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
 }
 
 void Tt_user::edit()
@@ -345,13 +338,7 @@ void Tt_user::edit()
     if (!editAction_->isEnabled() || !entriesComplete(false))
         return;
     const Status updated = store_.update(User{*enteredCode(), name_->text(), tickedRights()}, pass_->text());
-    if (!updated) {
-        refuse(updated);
-        return;
-    }
-    reloadGrid();
-    Tok::showConfirmation(this, QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
-    clearForNext();
+    finish(updated, QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
 }
 
 void Tt_user::remove()
@@ -359,13 +346,7 @@ void Tt_user::remove()
     if (!deleteAction_->isEnabled() || !entriesComplete(false))
         return;
     const Status removed = store_.remove(*enteredCode());
-    if (!removed) {
-        refuse(removed);
-        return;
-    }
-    reloadGrid();
-    Tok::showConfirmation(this, QStringLiteral("اين كاربر حذف گرديد"));
-    clearForNext();
+    finish(removed, QStringLiteral("اين كاربر حذف گرديد"));
 }
 
 void Tt_user::newUser()

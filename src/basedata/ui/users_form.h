@@ -46,7 +46,9 @@ private:
     // Code and name (and, for a new user, the password) must be filled; refuses otherwise.
     bool entriesComplete(bool needPassword);
     void clearForNext();
-    void refuse(const Status& status);
+    // After a command: the failure shown, or the grid reloaded, the confirmation shown and the
+    // entries cleared for the next user.
+    void finish(const Status& done, const QString& confirmation);
 
     UserStore store_;
     QLineEdit* code_;

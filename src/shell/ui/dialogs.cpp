@@ -1,5 +1,7 @@
 #include "shell/ui/dialogs.h"
 
+#include "shell/status.h"
+
 #include "shell/ui/dialog_look.h"
 
 #include <QMessageBox>
@@ -15,4 +17,16 @@ void showSystemError(QWidget* parent, const QString& reason)
     box.setFont(dialog_look::persianFont(11));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("تاييد"));
     box.exec();
+}
+
+void showFailure(QWidget* form, const Status& status)
+{
+    if (status.isSystemFailure()) {
+        showSystemError(form, status.message());
+        return;
+    }
+    Terrore::showError(form, status.message());
+    if (!status.field().isEmpty())
+        if (auto* field = form->findChild<QWidget*>(status.field()))
+            field->setFocus(Qt::OtherFocusReason);
 }

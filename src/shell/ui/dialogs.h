@@ -16,7 +16,12 @@
 #include "shell/ui/twarning.h"
 
 class QWidget;
+class Status;
 
 // The plain critical message box, titled "خطا", that shows a database or configuration failure.
 // The command that failed stops; the program goes on.
 void showSystemError(QWidget* parent, const QString& reason);
+
+// Shows a failed command's status on a form: a refusal in the error strip, then the focus on the
+// control it names (looked up by objectName in form); a database failure in the error box.
+void showFailure(QWidget* form, const Status& status);
