@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/commands.h"
+
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
 #include "shell/connection_config.h"
@@ -13,12 +15,6 @@
 #include <map>
 
 namespace {
-
-struct Invocation {
-    QString command;
-    QString configPath = QStringLiteral("ci.cnf");
-    QStringList rest;
-};
 
 Result<Invocation> parseArgs(const QStringList& args)
 {
@@ -40,14 +36,17 @@ Result<Invocation> parseArgs(const QStringList& args)
     return inv;
 }
 
-Result<std::unique_ptr<Database>> connect(const Invocation& inv,
-                                          Database::OpenMode mode = Database::OpenMode::Existing)
+}  // namespace
+
+Result<std::unique_ptr<Database>> connectFor(const Invocation& inv, Database::OpenMode mode)
 {
     auto config = ConnectionConfig::load(inv.configPath);
     if (!config)
         return config.status();
     return Database::open(*config, mode);
 }
+
+namespace {
 
 QString describe(const ConnectionConfig& c)
 {
@@ -150,7 +149,7 @@ int cmdShamsi(const Invocation& inv, QTextStream& out, QTextStream& err)
         dates.push_back(*d);
     }
     if (dates.empty()) {
-        auto db = connect(inv);
+        auto db = connectFor(inv);
         if (!db) {
             err << db.message() << "\n";
             return 1;
@@ -222,7 +221,7 @@ int cmdUser(const Invocation& inv, QTextStream& out, QTextStream& err)
         err << "no password on standard input\n";
         return 2;
     }
-    auto db = connect(inv);
+    auto db = connectFor(inv);
     if (!db) {
         err << db.message() << "\n";
         return 1;
@@ -250,6 +249,8 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("shamsi"), cmdShamsi},
         {QStringLiteral("user"), cmdUser},
+        {QStringLiteral("import-tariffs"), runImportTariffs},
+        {QStringLiteral("demo"), runDemo},
     };
     return table;
 }

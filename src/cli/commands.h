@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/database.h"
+#include "shell/status.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+// One headless command as typed: its name, the connection file, and its own arguments.
+struct Invocation {
+    QString command;
+    QString configPath = QStringLiteral("ci.cnf");
+    QStringList rest;
+};
+
+// Opens the database the invocation's connection file names.
+Result<std::unique_ptr<Database>> connectFor(const Invocation& inv,
+                                             Database::OpenMode mode = Database::OpenMode::Existing);
+
+// Each command prints what it did to out, a one-line reason to err, and returns the exit code.
+int runImportTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runDemo(const Invocation& inv, QTextStream& out, QTextStream& err);
