@@ -2,12 +2,16 @@
 
 #include "basedata/form_driver.h"
 #include "database/schema_installer.h"
+#include "support/modal_watch.h"
 #include "support/test_database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace form_driver;
@@ -93,13 +97,47 @@ TEST_F(SettingsFormTest, WithoutTheRowTheFormSaysSoAndCloses)
     EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
-TEST_F(SettingsFormTest, PrintLayoutCommandsAreShownButNotAvailable)
+TEST_F(SettingsFormTest, EachPrintLayoutCommandEditsItsFileInTheWorkingFolder)
 {
-    Tr_s_properties form(db());
-    for (const char* name : {"fishLayout", "residLayout", "pasokhLayout", "pasokhHLayout"}) {
-        auto* button = child<QPushButton>(&form, name);
-        EXPECT_FALSE(button->isEnabled()) << name;
-        EXPECT_EQ(button->toolTip(), QStringLiteral("not available yet")) << name;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("print")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    struct Restore {
+        QString path;
+        ~Restore() { QDir::setCurrent(path); }
+    } restore{previous};
+
+    const std::pair<const char*, const char*> commands[] = {{"fishLayout", "print/fish.fr3"},
+                                                            {"residLayout", "print/resid.fr3"},
+                                                            {"pasokhLayout", "print/pasokh.fr3"},
+                                                            {"pasokhHLayout", "print/pasokh_h.fr3"}};
+    for (const auto& [button, file] : commands) {
+        SCOPED_TRACE(button);
+        // The centre's own copy, marked, so the editor is seen to open this file and no other.
+        const QString marker = QStringLiteral("<p>%1</p>").arg(QString::fromLatin1(button));
+        QFile own(folder.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write(marker.toUtf8());
+        own.close();
+
+        Tr_s_properties form(db());
+        showActive(&form);
+        QString opened;
+        QString title;
+        ModalWatch watch([&](QWidget* w) {
+            if (auto* source = w->findChild<QPlainTextEdit*>(QStringLiteral("templateSource")))
+                opened = source->toPlainText();
+            title = w->windowTitle();
+            w->close();
+        });
+        auto* command = child<QPushButton>(&form, button);
+        EXPECT_TRUE(command->isEnabled());
+        QTest::mouseClick(command, Qt::LeftButton);
+        EXPECT_EQ(opened, marker);
+        EXPECT_TRUE(title.startsWith(command->text())) << title.toStdString();
+        EXPECT_TRUE(form.isVisible());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "basedata/ui/settings_form.h"
 
 #include "basedata/settings_store.h"
+#include "printing/ui/template_editor.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 
@@ -110,16 +111,17 @@ Tr_s_properties::Tr_s_properties(Database& db, QWidget* parent) : QDialog(parent
     };
     QAction* saveAction = command(QStringLiteral("ذخيره"));
     connect(saveAction, &QAction::triggered, this, &Tr_s_properties::save);
-    // The print layouts get their own editor later; until then the commands are shown but idle.
-    const QString notYet = QStringLiteral("not available yet");
+    // Each print layout opens in the template editor on its file under the working folder's print/.
     struct Layout {
         const char* name;
         QString text;
+        TemplateKind kind;
     };
-    const Layout layouts[] = {{"fishLayout", QStringLiteral("تنظيم پرينت فيش")},
-                              {"residLayout", QStringLiteral("تنظيم پرينت رسيد")},
-                              {"pasokhLayout", QStringLiteral("تنظيم پرينت پاسخ")},
-                              {"pasokhHLayout", QStringLiteral("تنظيم پرينت پاسخ حاملگي")}};
+    const Layout layouts[] = {{"fishLayout", QStringLiteral("تنظيم پرينت فيش"), TemplateKind::Ticket},
+                              {"residLayout", QStringLiteral("تنظيم پرينت رسيد"), TemplateKind::Receipt},
+                              {"pasokhLayout", QStringLiteral("تنظيم پرينت پاسخ"), TemplateKind::Answer},
+                              {"pasokhHLayout", QStringLiteral("تنظيم پرينت پاسخ حاملگي"),
+                               TemplateKind::PregnancyAnswer}};
     QAction* closeAction = command(QStringLiteral("F10   خروج"));
     closeAction->setShortcut(Qt::Key_F10);
     closeAction->setShortcutContext(Qt::WindowShortcut);
@@ -131,9 +133,8 @@ Tr_s_properties::Tr_s_properties(Database& db, QWidget* parent) : QDialog(parent
     buttons->addWidget(saveButton);
     for (const Layout& layout : layouts) {
         QAction* action = command(layout.text);
-        action->setEnabled(false);
-        action->setToolTip(notYet);
-        action->setStatusTip(notYet);
+        const TemplateKind kind = layout.kind;
+        connect(action, &QAction::triggered, this, [this, kind] { editLayout(kind); });
         buttons->addWidget(commandButton(this, layout.name, layout.text, action));
     }
     buttons->addWidget(commandButton(this, "closeButton", closeAction->text(), closeAction));
@@ -213,6 +214,12 @@ void Tr_s_properties::save()
     const Status saved = store.save(values());
     if (!saved)
         showFailure(this, saved);
+}
+
+void Tr_s_properties::editLayout(TemplateKind kind)
+{
+    TemplateEditor editor(kind, this);
+    editor.exec();
 }
 
 void Tr_s_properties::showEvent(QShowEvent* event)

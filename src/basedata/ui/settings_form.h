@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/template_store.h"
 #include "shell/status.h"
 
 #include <QDialog>
@@ -11,7 +12,8 @@ class QRadioButton;
 struct CentreSettings;
 
 // The settings form: paper size and heading of answers, print previews, the printed titles, the
-// technical manager and the prescription web service, all in the single settings row.
+// technical manager and the prescription web service, all in the single settings row; and the
+// editor of the four print layouts.
 // Opened modally; a database without the settings row is reported when the form shows, and the
 // form then closes itself.
 class Tr_s_properties : public QDialog {
@@ -21,6 +23,8 @@ public:
 
     // Writes the controls to the settings row. Shows nothing on success; the form stays open.
     void save();
+    // Opens the template editor on one of the four print layouts of the working folder.
+    void editLayout(TemplateKind kind);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,120 @@
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+CommandResult radiology(const QStringList& args)
+{
+    QProcess p;
+    p.start(RADIOLOGY_BINARY, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString fixture(const char* name)
+{
+    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures/") + name);
+}
+
+void expectOneLineReason(const CommandResult& r, const char* words)
+{
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(words))) << r.err.toStdString();
+}
+
+class BaseDataCommands : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(BaseDataCommands, ImportTariffsReportsCountsAndRefusedLines)
+{
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ready());
+    ASSERT_EQ(radiology({"init", "--config", t.configPath()}).code, 0);
+
+    CommandResult good = radiology({"import-tariffs", fixture("tariffs.xlsx"), "--version", "3", "--config", t.configPath()});
+    ASSERT_EQ(good.code, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.contains("4 rows read, 4 loaded, 0 refused")) << good.out.toStdString();
+
+    QTemporaryDir dir;
+    const QString mixed = dir.filePath("mixed.csv");
+    QFile f(mixed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("code,title,pro,tech,star\n1,a,1,1,0\n2,b,x,1,0\n");
+    f.close();
+    CommandResult partly = radiology({"import-tariffs", mixed, "--version=7", "--config", t.configPath()});
+    ASSERT_EQ(partly.code, 0) << partly.err.toStdString();
+    EXPECT_TRUE(partly.out.contains("2 rows read, 1 loaded, 1 refused")) << partly.out.toStdString();
+    EXPECT_TRUE(partly.out.contains("line 3:")) << partly.out.toStdString();
+    EXPECT_TRUE(partly.out.contains("version in force")) << partly.out.toStdString();
+
+    auto db = t.openAnother();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = 3")->toInt(), 4);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = 7")->toInt(), 1);
+
+    const QString noStar = dir.filePath("nostar.csv");
+    QFile g(noStar);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("code,title,pro,tech\n1,a,1,1\n");
+    g.close();
+    expectOneLineReason(radiology({"import-tariffs", noStar, "--version", "3", "--config", t.configPath()}),
+                        "starred");
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = 3")->toInt(), 4);
+}
+
+TEST_P(BaseDataCommands, DemoFillsOnceThenRefuses)
+{
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ready());
+    ASSERT_EQ(radiology({"init", "--config", t.configPath()}).code, 0);
+
+    CommandResult first = radiology({"demo", "--config", t.configPath()});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("services 60;")) << first.out.toStdString();
+    expectOneLineReason(radiology({"demo", "--config", t.configPath()}), "already holds data");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BaseDataCommands, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+TEST(BaseDataCommands, BadArgumentsGiveOneLineReasons)
+{
+    TestDatabase t(Engine::Sqlite);
+    ASSERT_TRUE(t.ready());
+    const QString cnf = t.configPath();
+    const QString xlsx = fixture("tariffs.xlsx");
+    struct Case {
+        QStringList args;
+        const char* words;
+    };
+    const Case cases[] = {
+        {{"import-tariffs", xlsx, "--config", cnf}, "usage"},
+        {{"import-tariffs", "--version", "3", "--config", cnf}, "usage"},
+        {{"import-tariffs", xlsx, "--version", "three", "--config", cnf}, "three"},
+        {{"import-tariffs", xlsx, "--version", "0", "--config", cnf}, "positive"},
+        {{"import-tariffs", "/nonexistent/book.xlsx", "--version", "3", "--config", cnf}, "book.xlsx"},
+        {{"demo", "extra", "--config", cnf}, "no arguments"},
+        // A database without tables yet.
+        {{"demo", "--config", cnf}, "init"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        expectOneLineReason(radiology(c.args), c.words);
+    }
+}
+
+}  // namespace
