@@ -49,6 +49,8 @@ FirstAdminDialog::FirstAdminDialog(UserStore& users, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(btnSave_);
     connect(btnSave_, &QPushButton::clicked, this, &FirstAdminDialog::save);
+    // Wide enough that the wrapped note is not cut at the left edge.
+    setMinimumWidth(420);
 }
 
 void FirstAdminDialog::save()
