@@ -1,0 +1,150 @@
+#include "reception/pricing.h"
+
+#include "shell/database.h"
+#include "shell/session.h"
+
+#include <cmath>
+
+namespace Pricing {
+
+qint64 roundHalfEven(double value)
+{
+    return qint64(std::nearbyint(value));  // the default rounding mode is to nearest, ties to even
+}
+
+qint64 RoundTo500(qint64 amount)
+{
+    const bool negative = amount < 0;
+    const qint64 a = negative ? -amount : amount;
+    const qint64 r = a % 1000;
+    const qint64 thousands = a - r;
+    qint64 rounded = a;
+    if (r == 0 || r == 250 || r == 750)
+        rounded = a;
+    else if (r < 250)
+        rounded = thousands;
+    else if (r > 750)
+        rounded = thousands + 1000;
+    else
+        rounded = thousands + 500;
+    return negative ? -rounded : rounded;
+}
+
+LinePrice ComputeRvuShares(const TariffUnits& units, const Coefficients& k, int insurerPercent)
+{
+    LinePrice p;
+    p.total = units.proUnit * k.proK + units.techUnit * k.techK;
+    p.lineTariff = roundHalfEven(p.total);
+    const int percent = units.isStar ? 0 : insurerPercent;
+    p.percentApplied = percent;
+    const double profPatientPart = units.proUnit * k.patientProK;
+    p.patientShare = units.techUnit * k.techK * (100 - percent) / 100.0 + profPatientPart;
+    if (percent == 0)
+        p.patientShare = p.total;
+    else if (percent == 100)
+        p.patientShare = 0;
+    p.insurerShare = p.total - p.patientShare;
+    // A fractional share is first brought to whole rials; the 500-rial rule works on digits.
+    p.roundedPatient = RoundTo500(roundHalfEven(p.patientShare));
+    return p;
+}
+
+Result<Discount> applyDiscount(qint64 roundedPatient, const DiscountRequest& request)
+{
+    Discount d;
+    if (request.amount) {
+        const qint64 amount = *request.amount;
+        if (amount < 0 || amount > roundedPatient)
+            return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
+                                   QStringLiteral("m_takhfif"));
+        d.amount = amount;
+        d.percent = roundedPatient == 0 ? 0 : roundHalfEven(double(amount) * 100.0 / double(roundedPatient));
+    } else if (request.percent) {
+        const qint64 percent = *request.percent;
+        if (percent < 0 || percent > 100)
+            return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
+                                   QStringLiteral("d_takhfif"));
+        d.percent = percent;
+        d.amount = roundHalfEven(double(percent) * double(roundedPatient) / 100.0);
+    }
+    d.payable = roundedPatient - d.amount;
+    return d;
+}
+
+Result<int> insurerPercent(Database& db, std::optional<qint64> insurerCode, const QString& date)
+{
+    if (!insurerCode)
+        return 0;
+    auto v = db.scalar(QStringLiteral("SELECT deduct FROM organs_s WHERE from_d <= ? AND to_d > ? AND code = ? "
+                                      "ORDER BY from_d DESC"),
+                       {date, date, *insurerCode});
+    if (!v)
+        return v.status();
+    return v->isNull() ? 0 : int(roundHalfEven(v->toDouble()));
+}
+
+Result<TariffUnits> tariffUnits(Database& db, int rvuVersion, const QString& rvuCode)
+{
+    auto rows = db.query(QStringLiteral("SELECT prounit, techunit, is_star FROM tbl_rvu_total "
+                                        "WHERE rvuverjen = ? AND rvu_code = ?"),
+                         {rvuVersion, rvuCode});
+    if (!rows)
+        return rows.status();
+    TariffUnits u;
+    if (!rows->empty()) {
+        const QVariantList& r = rows->data[0];
+        u.proUnit = r[0].isNull() ? 0 : r[0].toDouble();
+        u.techUnit = r[1].isNull() ? 0 : r[1].toDouble();
+        u.isStar = !r[2].isNull() && r[2].toInt() == 1;
+    }
+    return u;
+}
+
+Result<Quote> quote(Session& session, const QuoteRequest& request)
+{
+    Database& db = session.db();
+    Quote q;
+    q.service = request.service;
+    q.count = request.count < 1 ? 1 : request.count;
+
+    auto service = db.query(QStringLiteral("SELECT name, rvucode, active FROM services WHERE code = ?"),
+                            {request.service});
+    if (!service)
+        return service.status();
+    if (service->empty() || (!service->data[0][2].isNull() && service->data[0][2].toInt() == 0))
+        return Status::failure(QStringLiteral(". گرافي اي با اين كد موجود نمي باشد"), QStringLiteral("c_geraphy"));
+    q.serviceName = service->data[0][0].toString();
+    q.rvuCode = service->data[0][1].isNull() ? QStringLiteral("-1") : service->data[0][1].toString();
+
+    if (request.insurer && *request.insurer != 0) {
+        auto known = db.scalar(QStringLiteral("SELECT count(*) FROM organs_m WHERE code = ?"), {*request.insurer});
+        if (!known)
+            return known.status();
+        if (known->toLongLong() == 0)
+            return Status::failure(QStringLiteral(". اين كد بيمه موجود نمي باشد"), QStringLiteral("c_bimeh"));
+    }
+
+    QString date = request.date;
+    if (date.isEmpty()) {
+        auto today = session.ServerDate();
+        if (!today)
+            return today.status();
+        date = *today;
+    }
+    auto percent = insurerPercent(db, request.insurer, date);
+    if (!percent)
+        return percent.status();
+    q.insurerPercent = *percent;
+
+    auto units = tariffUnits(db, session.RvuVersion, q.rvuCode);
+    if (!units)
+        return units.status();
+    q.price = ComputeRvuShares(*units, {session.ProK, session.TechK, double(session.PatientProK)}, q.insurerPercent);
+    auto discount = applyDiscount(q.price.roundedPatient, request.discount);
+    if (!discount)
+        return discount.status();
+    q.discount = *discount;
+    return q;
+}
+
+}  // namespace Pricing

@@ -1,0 +1,116 @@
+#include "reception/pricing.h"
+#include "shell/database.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace Pricing;
+
+TEST(RoundTo500, LastThreeDigits)
+{
+    const std::pair<qint64, qint64> cases[] = {
+        {123100, 123000}, {123400, 123500}, {123760, 124000}, {123250, 123250}, {123750, 123750},
+        {300, 500},       {800, 1000},      {100, 0},         {0, 0},           {249, 0},
+        {251, 500},       {749, 500},       {751, 1000},      {1000, 1000},     {999999, 1000000},
+    };
+    for (auto [in, expected] : cases)
+        EXPECT_EQ(RoundTo500(in), expected) << in;
+}
+
+TEST(RoundHalfEven, TiesGoToTheEvenNeighbour)
+{
+    EXPECT_EQ(roundHalfEven(2.5), 2);
+    EXPECT_EQ(roundHalfEven(3.5), 4);
+    EXPECT_EQ(roundHalfEven(-2.5), -2);
+    EXPECT_EQ(roundHalfEven(775800.4), 775800);
+    EXPECT_EQ(roundHalfEven(1e11 + 0.6), qint64(100000000001));
+}
+
+TEST(ComputeRvuShares, SplitsBetweenInsurerAndPatient)
+{
+    const Coefficients k{135900, 168000, 40800};
+    struct Case {
+        const char* what;
+        TariffUnits units;
+        Coefficients k;
+        int percent;
+        double patient, insurer;
+        qint64 tariff, rounded;
+    } cases[] = {
+        {"70 % cover", {2, 3, false}, k, 70, 232800, 543000, 775800, 233000},
+        {"starred service", {2, 3, true}, k, 70, 775800, 0, 775800, 776000},
+        {"no coverage period", {2, 3, false}, k, 0, 775800, 0, 775800, 776000},
+        {"full cover", {2, 3, false}, k, 100, 0, 775800, 775800, 0},
+        {"no tariff-book entry", {0, 0, false}, k, 70, 0, 0, 0, 0},
+        // 0.5 x 1001 = 500.5: the tariff and the patient's amount round half to even (500), the
+        // shares stay fractional.
+        {"fractional units", {0.5, 0, false}, {1001, 0, 1001}, 30, 500.5, 0, 500, 500},
+        {"fractional, to the next 500", {1.5, 0, false}, {1001, 0, 1001}, 30, 1501.5, 0, 1502, 1500},
+    };
+    for (const Case& c : cases) {
+        const LinePrice p = ComputeRvuShares(c.units, c.k, c.percent);
+        EXPECT_DOUBLE_EQ(p.patientShare, c.patient) << c.what;
+        EXPECT_DOUBLE_EQ(p.insurerShare, c.insurer) << c.what;
+        EXPECT_EQ(p.lineTariff, c.tariff) << c.what;
+        EXPECT_EQ(p.roundedPatient, c.rounded) << c.what;
+    }
+}
+
+TEST(ApplyDiscount, AmountOrPercentage)
+{
+    auto amount = applyDiscount(233000, {10000, std::nullopt});
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->amount, 10000);
+    EXPECT_EQ(amount->percent, 4);  // 4.29 %
+    EXPECT_EQ(amount->payable, 223000);
+
+    auto percent = applyDiscount(233000, {std::nullopt, 10});
+    ASSERT_TRUE(percent);
+    EXPECT_EQ(percent->amount, 23300);
+    EXPECT_EQ(percent->payable, 209700);
+
+    auto zero = applyDiscount(233000, {0, std::nullopt});
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->percent, 0);
+    EXPECT_EQ(zero->payable, 233000);
+
+    auto nothingToPay = applyDiscount(0, {0, std::nullopt});
+    ASSERT_TRUE(nothingToPay);
+    EXPECT_EQ(nothingToPay->percent, 0);
+
+    auto none = applyDiscount(233000, {});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->payable, 233000);
+    EXPECT_EQ(none->amount, 0);
+
+    auto all = applyDiscount(233000, {233000, std::nullopt});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->payable, 0);
+    EXPECT_EQ(all->percent, 100);
+
+    auto tooMuch = applyDiscount(233000, {233001, std::nullopt});
+    ASSERT_FALSE(tooMuch);
+    EXPECT_EQ(tooMuch.status().message(), QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"));
+    EXPECT_EQ(tooMuch.status().field(), QStringLiteral("m_takhfif"));
+
+    auto overHundred = applyDiscount(233000, {std::nullopt, 101});
+    ASSERT_FALSE(overHundred);
+    EXPECT_EQ(overHundred.status().field(), QStringLiteral("d_takhfif"));
+}
+
+class CoverageTest : public EngineTest {};
+
+TEST_P(CoverageTest, PeriodStartIsIncludedAndItsEndIsNot)
+{
+    ASSERT_TRUE(db().exec("INSERT INTO organs_s (code, deduct, from_d, to_d) VALUES (7, 70, '02/01/01', '03/01/01')"));
+    ASSERT_TRUE(db().exec("INSERT INTO organs_s (code, deduct, from_d, to_d) VALUES (7, 90, '03/01/01', '04/01/01')"));
+    const std::pair<const char*, int> cases[] = {
+        {"01/12/29", 0}, {"02/01/01", 70}, {"02/12/29", 70}, {"03/01/01", 90}, {"04/01/01", 0},
+    };
+    for (auto [date, expected] : cases)
+        EXPECT_EQ(*insurerPercent(db(), 7, QString::fromLatin1(date)), expected) << date;
+    EXPECT_EQ(*insurerPercent(db(), 8, QStringLiteral("02/06/01")), 0);
+    EXPECT_EQ(*insurerPercent(db(), std::nullopt, QStringLiteral("02/06/01")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CoverageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
