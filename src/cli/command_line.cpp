@@ -251,6 +251,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("user"), cmdUser},
         {QStringLiteral("import-tariffs"), runImportTariffs},
         {QStringLiteral("demo"), runDemo},
+        {QStringLiteral("quote"), runQuote},
     };
     return table;
 }
@@ -276,7 +277,12 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "  init                   create or check the database named by ci.cnf\n"
                "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n"
                "  user add --code N --name NAME [--rights all|LIST]\n"
-               "                         add a user; the password is read from standard input\n";
+               "                         add a user; the password is read from standard input\n"
+               "  import-tariffs FILE --version N\n                         load the tariff book from a spreadsheet\n"
+               "  demo [--admissions N]  fill an empty database with a demo centre, or add N admissions\n"
+               "  quote --service CODE [--insurer CODE] [--date yy/mm/dd] [--count N]\n"
+               "        [--discount-percent P | --discount-amount M]\n"
+               "                         price one service line exactly as reception would save it\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

@@ -21,3 +21,4 @@ Result<std::unique_ptr<Database>> connectFor(const Invocation& inv,
 // Each command prints what it did to out, a one-line reason to err, and returns the exit code.
 int runImportTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runDemo(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err);

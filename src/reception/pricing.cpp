@@ -144,6 +144,11 @@ Result<Quote> quote(Session& session, const QuoteRequest& request)
     if (!discount)
         return discount.status();
     q.discount = *discount;
+    q.totalTariff = q.price.lineTariff * q.count;
+    q.totalInsurer = roundHalfEven(q.price.insurerShare * double(q.count));
+    q.totalPatientShare = roundHalfEven(q.price.patientShare * double(q.count));
+    q.totalDiscount = q.discount.amount;
+    q.totalPayable = q.discount.payable * q.count;
     return q;
 }
 

@@ -76,6 +76,12 @@ struct Quote {
     LinePrice price;
     Discount discount;
     qint64 count = 1;
+    // The prescription's totals for this line and count, as the totals panel shows them.
+    qint64 totalTariff = 0;        // mablagh_kol
+    qint64 totalInsurer = 0;       // sahm_bimeh
+    qint64 totalPatientShare = 0;  // darsad_bimar
+    qint64 totalDiscount = 0;      // sahm_bimar (not multiplied by the count)
+    qint64 totalPayable = 0;       // pardakhty
 };
 struct QuoteRequest {
     qint64 service = 0;

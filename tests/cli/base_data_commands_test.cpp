@@ -107,7 +107,8 @@ TEST(BaseDataCommands, BadArgumentsGiveOneLineReasons)
         {{"import-tariffs", xlsx, "--version", "three", "--config", cnf}, "three"},
         {{"import-tariffs", xlsx, "--version", "0", "--config", cnf}, "positive"},
         {{"import-tariffs", "/nonexistent/book.xlsx", "--version", "3", "--config", cnf}, "book.xlsx"},
-        {{"demo", "extra", "--config", cnf}, "no arguments"},
+        {{"demo", "extra", "--config", cnf}, "unknown option"},
+        {{"demo", "--admissions", "x", "--config", cnf}, "whole number"},
         // A database without tables yet.
         {{"demo", "--config", cnf}, "init"},
     };

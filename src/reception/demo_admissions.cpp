@@ -1,0 +1,255 @@
+#include "reception/demo_admissions.h"
+
+#include "reception/admission_store.h"
+#include "reception/payment_store.h"
+#include "shell/database.h"
+#include "shell/session.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <vector>
+
+namespace {
+
+struct Doctor {
+    QString code, name, council, specialty;
+    int group = 1;
+};
+
+// What the admissions are drawn from: the demo centre's base data.
+struct Catalogue {
+    QHash<int, std::vector<qint64>> services;  // by reception group
+    QHash<qint64, QList<qint64>> films;        // default films by service
+    std::vector<qint64> insurers;
+    std::vector<Doctor> doctors;
+    std::vector<qint64> technicians, radiologists, sonographers, givers;
+};
+
+Result<Catalogue> readCatalogue(Database& db)
+{
+    Catalogue c;
+    auto services = db.query(QStringLiteral("SELECT code, tcode, sercode FROM services WHERE active = 1 ORDER BY code"));
+    if (!services)
+        return services.status();
+    for (const QVariantList& r : services->data) {
+        const qint64 code = r[0].toLongLong();
+        const int tcode = r[1].toInt();
+        const int kind = r[2].isNull() ? tcode : r[2].toInt();
+        if (tcode == 2)
+            c.services[2].push_back(code);
+        else if (kind == 0)
+            c.services[3].push_back(code);
+        else if (tcode == 1)
+            c.services[1].push_back(code);
+    }
+    auto films = db.query(QStringLiteral("SELECT service, film FROM r_service_film ORDER BY row"));
+    if (!films)
+        return films.status();
+    for (const QVariantList& r : films->data)
+        c.films[r[0].toLongLong()] << r[1].toLongLong();
+    auto codes = [&](const QString& sql, std::vector<qint64>& into) -> Status {
+        auto rows = db.query(sql);
+        if (!rows)
+            return rows.status();
+        for (const QVariantList& r : rows->data)
+            into.push_back(r[0].toLongLong());
+        return Status::success();
+    };
+    for (auto [sql, into] : {std::pair{"SELECT code FROM organs_m WHERE active = 1 ORDER BY code", &c.insurers},
+                             std::pair{"SELECT code FROM g_aks WHERE activ = 1 AND t_or_d = 0 ORDER BY code", &c.technicians},
+                             std::pair{"SELECT code FROM g_aks WHERE activ = 1 AND t_or_d = 1 ORDER BY code", &c.radiologists},
+                             std::pair{"SELECT code FROM g_aks2 WHERE activ = 1 ORDER BY code", &c.sonographers},
+                             std::pair{"SELECT code FROM takhfif WHERE active = 1 ORDER BY code", &c.givers}})
+        if (Status s = codes(QString::fromLatin1(sql), *into); !s)
+            return s;
+    auto doctors = db.query(QStringLiteral("SELECT code, name, nezam_p, takhasos, \"group\" FROM rs_doctors "
+                                           "WHERE active = 1 AND nezam_p IS NOT NULL AND takhasos IS NOT NULL ORDER BY code"));
+    if (!doctors)
+        return doctors.status();
+    for (const QVariantList& r : doctors->data)
+        c.doctors.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                             r[4].isNull() ? 1 : r[4].toInt()});
+    if (c.services[1].empty() || c.services[2].empty() || c.doctors.empty() || c.insurers.empty())
+        return Status::failure(QStringLiteral("the database holds no demo centre to admit patients to (run: radiology demo)"));
+    if (c.services[3].empty())
+        c.services[3] = c.services[1];
+    return c;
+}
+
+const char* const kNames[] = {"مريم", "زهرا", "فاطمه", "سارا", "نرگس", "علی", "محمد", "رضا", "حسين", "مهدی",
+                              "ليلا", "سحر", "امير", "کاوه", "شيرين", "بهرام", "نازنين", "پرويز", "هانيه", "داريوش"};
+const char* const kFamilies[] = {"نمونه‌زاده", "آزمايشی", "فرضی‌پور", "نمونه‌ای", "مثالی", "آزمونی",
+                                 "نمونه‌نژاد", "فرضيان", "آزمايش‌پور", "مثال‌زاده", "نمونه‌فر", "آزمونيان"};
+
+template <class T, size_t N>
+QString pick(QRandomGenerator& rng, const T (&list)[N])
+{
+    return QString::fromUtf8(list[rng.bounded(int(N))]);
+}
+
+template <class T>
+const T& pick(QRandomGenerator& rng, const std::vector<T>& list)
+{
+    return list[size_t(rng.bounded(int(list.size())))];
+}
+
+QString digitsOf(QRandomGenerator& rng, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QChar(u'0' + rng.bounded(10));
+    return s;
+}
+
+}  // namespace
+
+Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int perTransaction, quint32 seed)
+{
+    Database& db = session.db();
+    auto catalogue = readCatalogue(db);
+    if (!catalogue)
+        return catalogue.status();
+    const Catalogue& cat = *catalogue;
+    auto today = session.ServerDate();
+    if (!today)
+        return today.status();
+    auto maxFile = db.scalar(QStringLiteral("SELECT max(rid) FROM register"));
+    if (!maxFile)
+        return maxFile.status();
+    qint64 lastFile = maxFile->isNull() ? 0 : maxFile->toLongLong();
+
+    QRandomGenerator rng(seed);
+    AdmissionStore store(session);
+    DemoAdmissionsReport report;
+    if (perTransaction < 1)
+        perTransaction = 1;
+
+    auto admitOne = [&]() -> Status {
+        AdmissionForm f;
+        f.admissionDate = *today;
+        f.prescriptionDate = *today;
+        f.printDate = *today;
+        const int g = rng.bounded(100);
+        f.group = g < 55 ? QStringLiteral("1") : g < 85 ? QStringLiteral("2") : QStringLiteral("3");
+        if (f.group == QLatin1String("3"))
+            f.sexIndex = 1;
+        else
+            f.sexIndex = rng.bounded(2);
+
+        bool returning = lastFile > 0 && rng.bounded(100) < 25;
+        if (returning) {
+            const qint64 file = 1 + qint64(rng.bounded(quint64(lastFile)));
+            auto loaded = store.LoadAdmission(QString::number(file));
+            if (loaded) {
+                f.fileNumber = QString::number(file);
+                f.name = loaded->name;
+                f.family = loaded->family;
+                f.patientKind = loaded->patientKind.value_or(1);
+                f.insurerCode = loaded->insurerCode;
+                f.insNo = loaded->insNo;
+            } else {
+                returning = false;
+            }
+        }
+        if (!returning) {
+            f.name = pick(rng, kNames);
+            f.family = pick(rng, kFamilies);
+            const int k = rng.bounded(100);
+            f.patientKind = k < 85 ? 1 : k < 95 ? 0 : 2;
+            if (rng.bounded(100) < 10) {
+                f.insurerCode = QStringLiteral("0");
+                f.insNo = InsuranceNumber::SplitInsNo(QString());
+            } else {
+                f.insurerCode = QString::number(pick(rng, cat.insurers));
+                if (InsuranceNumber::IsTaminInsurer(f.insurerCode, session.TaminCodes))
+                    f.insNo = {digitsOf(rng, 10), digitsOf(rng, 4), digitsOf(rng, 2),
+                               QString::number(10 + rng.bounded(89))};
+                else
+                    f.insNo = {digitsOf(rng, 8), QStringLiteral("0000"), QStringLiteral("00"), QStringLiteral("00")};
+            }
+        }
+        if (InsuranceNumber::IsTaminInsurer(f.insurerCode, session.TaminCodes)
+            && !InsuranceNumber::checkBeforeSave(f.insNo, true, false).ok())
+            f.insNo = {digitsOf(rng, 10), digitsOf(rng, 4), digitsOf(rng, 2), QString::number(10 + rng.bounded(89))};
+        f.bookletPage = QString::number(1 + rng.bounded(60));
+        f.age = QString::number(1 + rng.bounded(90));
+        const Doctor& d = pick(rng, cat.doctors);
+        f.doctorCode = d.code;
+        f.doctorName = d.name;
+        f.councilNumber = d.council;
+        f.specialty = d.specialty;
+        f.doctorGroupIndex = d.group - 1;
+        f.prescriptionKind = rng.bounded(100) < 85 ? 0 : rng.bounded(4);
+        if (f.group == QLatin1String("2")) {
+            if (!cat.sonographers.empty())
+                f.executor = QString::number(pick(rng, cat.sonographers));
+        } else {
+            if (!cat.technicians.empty())
+                f.executor = QString::number(pick(rng, cat.technicians));
+            if (!cat.radiologists.empty())
+                f.reporter = QString::number(pick(rng, cat.radiologists));
+        }
+        f.mobile = QStringLiteral("0912") + digitsOf(rng, 7);
+
+        const int l = rng.bounded(100);
+        const int lines = l < 50 ? 1 : l < 80 ? 2 : l < 95 ? 3 : 4;
+        const std::vector<qint64>& services = cat.services[f.group.toInt()];
+        for (int i = 0; i < lines; ++i) {
+            AdmissionForm line = f;
+            const qint64 service = pick(rng, services);
+            line.serviceCode = QString::number(service);
+            const int c = rng.bounded(100);
+            line.count = c < 80 ? QStringLiteral("1") : c < 95 ? QStringLiteral("2") : QStringLiteral("3");
+            if (f.group != QLatin1String("2"))
+                line.films = cat.films.value(service);
+            if (!cat.givers.empty() && rng.bounded(100) < 8) {
+                line.discountGiver = QString::number(pick(rng, cat.givers));
+                line.discountPercent = QString::number(10 * (1 + rng.bounded(3)));
+            }
+            AdmissionOutcome out = store.save(line);
+            if (!out.ok())
+                return out.errors.isEmpty() ? Status::failure(out.plainMessage) : out.errors.last();
+            if (i == 0) {
+                f.fileNumber = out.fileNumber;
+                f.prescription = QString::number(*out.prescription);
+                if (!returning) {
+                    ++report.newPatients;
+                    lastFile = qMax(lastFile, out.fileNumber.toLongLong());
+                }
+            }
+            ++report.lines;
+        }
+        ++report.admissions;
+
+        if (rng.bounded(100) < 70) {
+            auto totals = store.RefreshTotals(f.group, f.fileNumber, f.prescription);
+            if (!totals)
+                return totals.status();
+            if (totals->debt > 0) {
+                PaymentRequest pay;
+                pay.group = f.group;
+                pay.fileNumber = f.fileNumber.toLongLong();
+                pay.prescription = f.prescription.toLongLong();
+                pay.cash = totals->debt;
+                if (Status s = recordPayment(session, pay); !s)
+                    return s;
+                ++report.payments;
+            }
+        }
+        return Status::success();
+    };
+
+    for (int done = 0; done < count;) {
+        const int n = qMin(perTransaction, count - done);
+        Status s = db.transaction([&](Database&) -> Status {
+            for (int i = 0; i < n; ++i)
+                if (Status one = admitOne(); !one)
+                    return one;
+            return Status::success();
+        });
+        if (!s)
+            return s;
+        done += n;
+    }
+    return report;
+}

@@ -1,0 +1,144 @@
+#include "support/test_database.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+CommandResult radiology(const QStringList& args)
+{
+    QProcess p;
+    p.start(RADIOLOGY_BINARY, args);
+    p.waitForFinished(240000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+class AdmissionCommands : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ready());
+        ASSERT_EQ(radiology({"init", "--config", t->configPath()}).code, 0);
+    }
+    qint64 scalar(const QString& sql)
+    {
+        auto v = t->db().scalar(sql);
+        EXPECT_TRUE(v) << v.message().toStdString();
+        return v ? v->toLongLong() : -1;
+    }
+    // What a save never leaves behind, whenever it is stopped: a file without its patient row, a
+    // line without its file, films without their line, a prescription number shared by two files.
+    void expectConsistent()
+    {
+        EXPECT_EQ(scalar("SELECT count(*) FROM register"), scalar("SELECT count(*) FROM bimar"));
+        EXPECT_EQ(scalar("SELECT count(*) FROM register"), scalar("SELECT count(DISTINCT rid) FROM register"));
+        for (const char* lines : {"eventsradio", "eventssono"}) {
+            const QString t = QString::fromLatin1(lines);
+            EXPECT_EQ(scalar("SELECT count(*) FROM " + t + " WHERE rid NOT IN (SELECT rid FROM register)"), 0);
+            EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT radif FROM " + t +
+                             " GROUP BY radif HAVING count(DISTINCT rid) > 1) x"), 0) << lines;
+        }
+        EXPECT_EQ(scalar("SELECT count(*) FROM film_ezafeh_r WHERE radif NOT IN (SELECT radif FROM eventsradio)"), 0);
+        EXPECT_GE(scalar("SELECT tserial FROM ts_s"), scalar("SELECT COALESCE(max(radif), 0) FROM eventsradio"));
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+}  // namespace
+
+TEST_P(AdmissionCommands, QuotePricesOneLineAsASaveWould)
+{
+    const char* seed[] = {
+        "UPDATE ts_s SET rvuverjen = 1402, pro_k = 135900, tech_k = 168000, bimarpro = 40800",
+        "INSERT INTO tbl_rvu_total (rvu_code, prounit, techunit, is_star, rvuverjen) VALUES ('700100', 2, 3, 0, 1402)",
+        "INSERT INTO services (code, name, tcode, active, rvucode) VALUES (101, 'Chest', 1, 1, '700100')",
+        "INSERT INTO organs_m (code, name, active) VALUES (3, 'Seventy', 1)",
+        "INSERT INTO organs_s (code, deduct, from_d, to_d) VALUES (3, 70, '02/01/01', '03/01/01')",
+    };
+    for (const char* sql : seed)
+        ASSERT_TRUE(t->db().exec(QString::fromLatin1(sql))) << sql;
+
+    CommandResult q = radiology({"quote", "--config", t->configPath(), "--service", "101", "--insurer", "3", "--date",
+                                 "02/06/01", "--count", "3", "--discount-amount", "10000"});
+    ASSERT_EQ(q.code, 0) << q.err.toStdString();
+    for (const char* line : {"tarefeh: 775800\n", "sahmp: 232800\n", "sahmins: 543000\n", "patient_rounded: 233000\n",
+                             "takhfifmab: 10000\n", "takhfifzar: 4\n", "pardakhtibimar: 223000\n",
+                             "mablagh_kol: 2327400\n", "sahm_bimar: 10000\n", "pardakhty: 669000\n"})
+        EXPECT_TRUE(q.out.contains(QString::fromLatin1(line))) << line << q.out.toStdString();
+
+    // The coverage period has ended: the patient pays it all.
+    CommandResult late = radiology({"quote", "--config", t->configPath(), "--service", "101", "--insurer", "3",
+                                    "--date", "03/01/01"});
+    EXPECT_TRUE(late.out.contains("pardakhtibimar: 776000\n")) << late.out.toStdString();
+
+    const struct {
+        QStringList args;
+        int code;
+    } refused[] = {
+        {{"--service", "999"}, 1},
+        {{"--service", "101", "--insurer", "8"}, 1},
+        {{"--service", "101", "--discount-amount", "1000", "--discount-percent", "5"}, 2},
+        {{"--service", "101", "--discount-percent", "101"}, 1},
+        {{"--service", "101", "--date", "02/13/01"}, 2},
+        {{"--service", "1o1"}, 2},
+        {{"--insurer", "3"}, 2},
+    };
+    for (const auto& r : refused) {
+        CommandResult c = radiology(QStringList{"quote", "--config", t->configPath()} + r.args);
+        EXPECT_EQ(c.code, r.code) << r.args.join(' ').toStdString() << c.err.toStdString();
+        EXPECT_TRUE(c.out.isEmpty());
+        EXPECT_GE(c.err.count(u'\n'), 1);
+    }
+}
+
+TEST_P(AdmissionCommands, TwoDesksAdmittingAtOnceNeverShareANumber)
+{
+    ASSERT_EQ(radiology({"demo", "--config", t->configPath()}).code, 0);
+    QProcess a, b;
+    a.start(RADIOLOGY_BINARY, {"demo", "--config", t->configPath(), "--admissions", "40", "--per-transaction", "1",
+                               "--seed", "7"});
+    b.start(RADIOLOGY_BINARY, {"demo", "--config", t->configPath(), "--admissions", "40", "--per-transaction", "1",
+                               "--seed", "8"});
+    ASSERT_TRUE(a.waitForFinished(240000));
+    ASSERT_TRUE(b.waitForFinished(240000));
+    ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    EXPECT_GE(scalar("SELECT count(*) FROM register"), 40);
+    EXPECT_GE(scalar("SELECT count(*) FROM eventsradio") + scalar("SELECT count(*) FROM eventssono"), 80);
+    EXPECT_GT(scalar("SELECT count(*) FROM d_pardakht"), 0);
+    expectConsistent();
+}
+
+TEST_P(AdmissionCommands, ADeskKilledInTheMiddleOfSavingLeavesTheDatabaseWhole)
+{
+    ASSERT_EQ(radiology({"demo", "--config", t->configPath()}).code, 0);
+    QProcess desk;
+    desk.start(RADIOLOGY_BINARY, {"demo", "--config", t->configPath(), "--admissions", "1000000", "--per-transaction",
+                                  "1"});
+    ASSERT_TRUE(desk.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (scalar("SELECT count(*) FROM eventsradio") < 20 && waited.elapsed() < 60000)
+        QThread::msleep(100);
+    desk.kill();
+    desk.waitForFinished();
+    ASSERT_GE(scalar("SELECT count(*) FROM eventsradio"), 20);
+
+    // The database opens again, keeps numbering, and nothing is half-written.
+    CommandResult more = radiology({"demo", "--config", t->configPath(), "--admissions", "5"});
+    ASSERT_EQ(more.code, 0) << more.err.toStdString();
+    expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AdmissionCommands, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
