@@ -30,6 +30,7 @@ Database::Database(Engine engine, QString connectionName)
 
 Database::~Database()
 {
+    prepared_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -85,48 +86,92 @@ Status Database::fail(const QString& what, const QString& driverText) const
 }
 
 namespace {
-bool runPrepared(QSqlQuery& q, const QString& sql, const QVariantList& values)
+// A statement that changes the schema: statements prepared before it may describe tables that no
+// longer look the same.
+bool changesSchema(const QString& sql)
 {
-    q.setForwardOnly(true);
-    if (values.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec();
+    const QString head = sql.trimmed().left(8).toUpper();
+    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER"))
+           || head.startsWith(QLatin1String("DROP"));
 }
 }  // namespace
 
+bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values,
+                   QString& error)
+{
+    if (values.isEmpty()) {
+        if (changesSchema(sql))
+            prepared_.clear();
+        used = &plain;
+        plain.setForwardOnly(true);
+        if (plain.exec(sql))
+            return true;
+        error = plain.lastError().text();
+        return false;
+    }
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        auto q = std::make_unique<QSqlQuery>(handle());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            error = q->lastError().text();
+            return false;
+        }
+        // A session repeats a few hundred statements at most; a text built on the fly is not
+        // worth keeping for ever.
+        if (prepared_.size() >= 256)
+            prepared_.clear();
+        it = prepared_.emplace(sql, std::move(q)).first;
+    }
+    used = it->second.get();
+    for (int i = 0; i < values.size(); ++i)
+        used->bindValue(i, values.at(i));
+    if (used->exec())
+        return true;
+    error = used->lastError().text();
+    used->finish();
+    return false;
+}
+
 Result<Rows> Database::query(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(handle());
-    if (!runPrepared(q, sql, values))
-        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+    QSqlQuery plain(handle());
+    QSqlQuery* q = nullptr;
+    QString error;
+    if (!run(q, plain, sql, values, error))
+        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), error);
     Rows rows;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
+    if (q->isSelect()) {
+        const QSqlRecord rec = q->record();
         for (int i = 0; i < rec.count(); ++i)
             rows.columns << rec.fieldName(i);
-        while (q.next()) {
+        while (q->next()) {
             QVariantList row;
             row.reserve(rec.count());
             for (int i = 0; i < rec.count(); ++i)
-                row << q.value(i);
+                row << q->value(i);
             rows.data.push_back(std::move(row));
         }
-        if (q.lastError().isValid())
-            return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+        if (q->lastError().isValid()) {
+            error = q->lastError().text();
+            q->finish();
+            return fail(QStringLiteral("خطاي بانک اطلاعاتي"), error);
+        }
     }
+    q->finish();
     return rows;
 }
 
 Result<int> Database::exec(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(handle());
-    if (!runPrepared(q, sql, values))
-        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
-    return q.numRowsAffected();
+    QSqlQuery plain(handle());
+    QSqlQuery* q = nullptr;
+    QString error;
+    if (!run(q, plain, sql, values, error))
+        return fail(QStringLiteral("خطاي بانک اطلاعاتي"), error);
+    const int changed = q->numRowsAffected();
+    q->finish();
+    return changed;
 }
 
 Result<QVariant> Database::scalar(const QString& sql, const QVariantList& values)

@@ -8,8 +8,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
+
+class QSqlQuery;
 
 // Rows read by a statement: column names and values by position.
 struct Rows {
@@ -71,8 +74,12 @@ public:
 private:
     explicit Database(Engine engine, QString connectionName);
     Status fail(const QString& what, const QString& driverText) const;
+    // Runs a statement: with values through a statement prepared once per session and kept, so
+    // a desk repeating the same statement pays one round trip to a server for it, not three.
+    bool run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values, QString& error);
 
     Engine engine_;
     QString connectionName_;
     int depth_ = 0;
+    std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
 };
