@@ -10,6 +10,7 @@
 #include "basedata/ui/settings_form.h"
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
+#include "reception/ui/reception_form.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
@@ -86,6 +87,9 @@ void Tmenue::addForm(const QString& name)
 
 void Tmenue::build()
 {
+    // Reception and answers: the admission screen, modal.
+    addForm<Tpaziresh_pasokh>(QStringLiteral("mnuPaziresh"));
+
     // Base data: each form opens modally and checks nothing more than the menu's right.
     addForm<TFmservices>(QStringLiteral("N7"));
     addForm<TFmBimeh>(QStringLiteral("N8"));

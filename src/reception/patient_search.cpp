@@ -1,0 +1,92 @@
+#include "reception/patient_search.h"
+
+#include "reception/reception_lookups.h"
+#include "shell/persian_text.h"
+#include "shell/shamsi_date.h"
+
+namespace {
+
+// The columns of the list; the insurer's name is read by code so that a file is listed once.
+const QString kSelect = QStringLiteral(
+    "SELECT register.rid, bimar.family, bimar.name, register.ins_no, "
+    "(SELECT MIN(organs_m.name) FROM organs_m WHERE organs_m.code = register.ins_code) AS name_bimeh, "
+    "register.from_date, register.bimar_kind "
+    "FROM bimar JOIN register ON bimar.pid_s = register.pid");
+
+// Typed text as a LIKE pattern that finds it anywhere, literally (ESCAPE '\').
+QString containsPattern(const QString& typed)
+{
+    QString out;
+    for (QChar c : normalizePersian(typed).toLower()) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return QLatin1Char('%') + out + QLatin1Char('%');
+}
+
+QString likeCondition(const QString& column)
+{
+    return QStringLiteral("LOWER(%1) LIKE ? ESCAPE '\\'").arg(normalizedSqlColumn(column));
+}
+
+}  // namespace
+
+QStringList PatientSearch::captions()
+{
+    return {QStringLiteral("شماره پرونده"), QStringLiteral("نام خانوادگي"), QStringLiteral("نام"),
+            QStringLiteral("شماره دفترچه"), QStringLiteral("نام بيمه"), QStringLiteral("تاريخ"),
+            QStringLiteral("وضعيت پذيرش")};
+}
+
+Result<Rows> PatientSearch::byName(const ByName& request)
+{
+    QStringList where{QStringLiteral("register.bimar_kind = 1")};
+    QVariantList values;
+    if (!request.family.trimmed().isEmpty()) {
+        where << likeCondition(QStringLiteral("bimar.family"));
+        values << containsPattern(request.family.trimmed());
+    }
+    if (!request.name.trimmed().isEmpty()) {
+        where << likeCondition(QStringLiteral("bimar.name"));
+        values << containsPattern(request.name.trimmed());
+    }
+    const QString lines = request.group.trimmed() == QLatin1String("2") ? QStringLiteral("eventssono")
+                                                                         : QStringLiteral("eventsradio");
+    const struct {
+        QString date;
+        const char* op;
+    } limits[] = {{FillMaskDate(request.fromDate), ">="}, {FillMaskDate(request.toDate), "<="}};
+    for (const auto& limit : limits) {
+        if (limit.date.isEmpty())
+            continue;
+        where << QStringLiteral("(register.rid IN (SELECT rid FROM %1 WHERE sdate %2 ?) OR register.from_date %2 ?)")
+                     .arg(lines, QLatin1String(limit.op));
+        values << limit.date << limit.date;
+    }
+    static const QStringList orders{
+        QStringLiteral("bimar.family, bimar.name"), QStringLiteral("bimar.name"), QStringLiteral("register.rid"),
+        QStringLiteral("register.ins_no"),          QStringLiteral("register.ins_code"),
+        QStringLiteral("register.from_date")};
+    const QString order = orders.value(request.sortIndex, orders.first());
+    return db_.query(kSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                         QStringLiteral(" ORDER BY ") + order + QStringLiteral(", register.rid"),
+                     values);
+}
+
+Result<Rows> PatientSearch::byInsuranceNumber(const QString& insurerCode, const QString& number, bool tamin)
+{
+    const auto insurer = reception_lookup::codeNumber(insurerCode);
+    const QString typed = normalizePersian(number).trimmed();
+    if (!insurer || typed.isEmpty())
+        return Rows{};
+    const QString stored = normalizedSqlColumn(QStringLiteral("register.insnotamin"));
+    auto whole = db_.query(kSelect + QStringLiteral(" WHERE %1 = ? AND register.ins_code = ? ORDER BY register.rid").arg(stored),
+                           {typed, *insurer});
+    if (!whole || !whole->empty() || !tamin)
+        return whole;
+    // The national code is the first ten characters of a social-security number.
+    return db_.query(kSelect + QStringLiteral(" WHERE substr(%1, 1, 10) = ? AND register.ins_code = ? ORDER BY register.rid")
+                                   .arg(stored),
+                     {typed, *insurer});
+}

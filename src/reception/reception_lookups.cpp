@@ -1,0 +1,214 @@
+#include "reception/reception_lookups.h"
+
+#include "database/schema_catalogue.h"
+#include "shell/database.h"
+#include "shell/persian_text.h"
+
+namespace reception_lookup {
+
+namespace {
+
+bool flagOn(const QVariant& v) { return v.isNull() || v.toInt() != 0; }
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+LookupRequest activeList(const char* table, const char* flag = "active")
+{
+    LookupRequest r;
+    r.table = QLatin1String(table);
+    r.baseFilter = {{QLatin1String(flag), {1}}};
+    return r;
+}
+
+}  // namespace
+
+bool executorIsSonography(const QString& group, const QString& lineGroup)
+{
+    const QString g = group.trimmed();
+    return g == QLatin1String("2") || (g == QLatin1String("3") && lineGroup.trimmed() == QLatin1String("2"));
+}
+
+bool reporterIsSonography(const QString& group, const QString& lineGroup)
+{
+    return group.trimmed() == QLatin1String("3") && lineGroup.trimmed() == QLatin1String("2");
+}
+
+std::optional<qint64> codeNumber(const QString& text)
+{
+    const QString digits = normalizePersian(text).trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+Result<CodeName> ReceptionLookups::codeName(const char* table, const char* flag, const QString& code,
+                                            const QString& extraCondition)
+{
+    const auto number = codeNumber(code);
+    if (!number)
+        return CodeName{};
+    // Table, flag and condition are fixed by the callers; only the code comes from outside.
+    QString sql = QStringLiteral("SELECT name, %1 FROM %2 WHERE code = ?").arg(QLatin1String(flag), QLatin1String(table));
+    if (!extraCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + extraCondition;
+    auto rows = db_.query(sql, {*number});
+    if (!rows)
+        return rows.status();
+    if (rows->empty())
+        return CodeName{};
+    return CodeName{true, flagOn(rows->data[0][1]), text(rows->data[0][0])};
+}
+
+Result<CodeName> ReceptionLookups::group(const QString& code) { return codeName("tservices", "active", code); }
+Result<CodeName> ReceptionLookups::insurer(const QString& code) { return codeName("organs_m", "active", code); }
+Result<CodeName> ReceptionLookups::discountGiver(const QString& code) { return codeName("takhfif", "active", code); }
+Result<CodeName> ReceptionLookups::ward(const QString& code) { return codeName("place", "active", code); }
+Result<CodeName> ReceptionLookups::film(const QString& code) { return codeName("film", "activ", code); }
+
+Result<CodeName> ReceptionLookups::executor(const QString& group, const QString& lineGroup, const QString& code)
+{
+    if (executorIsSonography(group, lineGroup))
+        return codeName("g_aks2", "activ", code);
+    return codeName("g_aks", "activ", code, QStringLiteral("t_or_d = 0"));
+}
+
+Result<CodeName> ReceptionLookups::reporter(const QString& group, const QString& lineGroup, const QString& code)
+{
+    return codeName(reporterIsSonography(group, lineGroup) ? "g_aks2" : "g_aks", "activ", code);
+}
+
+Result<DoctorInfo> ReceptionLookups::doctorWhere(const QString& condition, const QVariant& value)
+{
+    const QString group = schema::SchemaCatalogue::quoteName(QStringLiteral("group"));
+    auto rows = db_.query(QStringLiteral("SELECT code, name, nezam_p, takhasos, %1, num_noskhe, active "
+                                         "FROM rs_doctors WHERE %2 ORDER BY code")
+                              .arg(group, condition),
+                          {value});
+    if (!rows)
+        return rows.status();
+    DoctorInfo d;
+    if (rows->empty())
+        return d;
+    const QVariantList& r = rows->data[0];
+    d.found = true;
+    d.code = text(r[0]);
+    d.name = text(r[1]);
+    d.councilNumber = text(r[2]);
+    d.specialty = text(r[3]).trimmed();
+    d.groupIndex = r[4].isNull() ? -1 : r[4].toInt() - 1;
+    d.letterheads = r[5].isNull() ? QStringLiteral("-1") : QString::number(r[5].toLongLong());
+    d.active = flagOn(r[6]);
+    return d;
+}
+
+Result<DoctorInfo> ReceptionLookups::doctor(const QString& code)
+{
+    const auto number = codeNumber(code);
+    if (!number)
+        return DoctorInfo{};
+    return doctorWhere(QStringLiteral("code = ?"), *number);
+}
+
+Result<DoctorInfo> ReceptionLookups::doctorByCouncilNumber(const QString& number)
+{
+    const QString typed = normalizePersian(number).trimmed();
+    if (typed.isEmpty())
+        return DoctorInfo{};
+    return doctorWhere(normalizedSqlColumn(QStringLiteral("TRIM(nezam_p)")) + QStringLiteral(" = ?"), typed);
+}
+
+Result<ServiceInfo> ReceptionLookups::service(const QString& group, const QString& code)
+{
+    const auto number = codeNumber(code);
+    if (!number)
+        return ServiceInfo{};
+    const QString g = group.trimmed();
+    const QString groups = g == QLatin1String("1")   ? QStringLiteral("(0, 1)")
+                           : g == QLatin1String("2") ? QStringLiteral("(2)")
+                                                     : QStringLiteral("(0, 1, 2)");
+    auto rows = db_.query(QStringLiteral("SELECT name, tcode, rvucode, active FROM services "
+                                         "WHERE tcode IN %1 AND code = ? ORDER BY tcode")
+                              .arg(groups),
+                          {*number});
+    if (!rows)
+        return rows.status();
+    ServiceInfo s;
+    if (rows->empty())
+        return s;
+    const QVariantList& r = rows->data[0];
+    s.found = true;
+    s.name = text(r[0]);
+    s.lineGroup = r[1].isNull() ? QString() : QString::number(r[1].toLongLong());
+    s.rvuCode = r[2].isNull() ? QStringLiteral("-1") : r[2].toString();
+    s.active = flagOn(r[3]);
+    return s;
+}
+
+Result<QList<Film>> ReceptionLookups::defaultFilms(qint64 service)
+{
+    const QString row = schema::SchemaCatalogue::quoteName(QStringLiteral("row"));
+    auto rows = db_.query(QStringLiteral("SELECT r.film, f.name FROM r_service_film r "
+                                         "LEFT OUTER JOIN film f ON r.film = f.code "
+                                         "WHERE r.service = ? ORDER BY r.%1")
+                              .arg(row),
+                          {service});
+    if (!rows)
+        return rows.status();
+    QList<Film> films;
+    for (const QVariantList& r : rows->data) {
+        if (r[0].isNull())
+            continue;
+        films.append({r[0].toLongLong(), r[1].isNull() ? QStringLiteral("  ") : r[1].toString()});
+    }
+    return films;
+}
+
+LookupRequest ReceptionLookups::groupList() { return activeList("tservices"); }
+LookupRequest ReceptionLookups::insurerList() { return activeList("organs_m"); }
+LookupRequest ReceptionLookups::discountGiverList() { return activeList("takhfif"); }
+LookupRequest ReceptionLookups::wardList() { return activeList("place"); }
+LookupRequest ReceptionLookups::filmList() { return activeList("film", "activ"); }
+
+LookupRequest ReceptionLookups::doctorList()
+{
+    LookupRequest r = activeList("rs_doctors");
+    r.carried = {QStringLiteral("nezam_p"), QStringLiteral("takhasos"), QStringLiteral("group"),
+                 QStringLiteral("num_noskhe")};
+    return r;
+}
+
+LookupRequest ReceptionLookups::executorList(const QString& group, const QString& lineGroup)
+{
+    LookupRequest r = activeList(executorIsSonography(group, lineGroup) ? "g_aks2" : "g_aks", "activ");
+    if (!executorIsSonography(group, lineGroup))
+        r.baseFilter.append({QStringLiteral("t_or_d"), {0}});
+    return r;
+}
+
+LookupRequest ReceptionLookups::reporterList(const QString& group, const QString& lineGroup)
+{
+    LookupRequest r = activeList(reporterIsSonography(group, lineGroup) ? "g_aks2" : "g_aks", "activ");
+    if (!reporterIsSonography(group, lineGroup))
+        r.baseFilter.append({QStringLiteral("t_or_d"), {1}});
+    return r;
+}
+
+LookupRequest ReceptionLookups::serviceList(const QString& group)
+{
+    // Only active services are offered: an inactive one would be refused on leaving the field.
+    LookupRequest r = activeList("services");
+    const QString g = group.trimmed();
+    const QVariantList groups = g == QLatin1String("1")   ? QVariantList{0, 1}
+                                : g == QLatin1String("2") ? QVariantList{2}
+                                                          : QVariantList{0, 1, 2};
+    r.baseFilter.append({QStringLiteral("tcode"), groups});
+    r.whileNarrowing = LookupRequest::WhileNarrowing::DropBaseFilter;
+    return r;
+}
+
+}  // namespace reception_lookup

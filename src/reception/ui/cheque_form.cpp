@@ -1,0 +1,242 @@
+#include "reception/ui/cheque_form.h"
+
+#include "basedata/ui/code_table_form.h"
+#include "reception/ui/pick_list.h"
+#include "shell/session.h"
+#include "shell/ui/dialog_look.h"
+#include "shell/ui/dialogs.h"
+#include "shell/ui/mask_edit.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Tab goes through the controls in the order listed.
+void chainTabOrder(std::initializer_list<QWidget*> order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+// The four-digit-year mask of the cheque date.
+const QString kChequeDateTemplate = QStringLiteral("    /  /  ");
+
+bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+// A move to another control of the same form; a message or a list taking the focus for a while
+// is not leaving the box.
+bool leftForAnotherControl(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+Tchek::Tchek(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+{
+    setObjectName(QStringLiteral("Tchek"));
+    setWindowTitle(cheque_text::caption);
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(dialog_look::persianFont(10));
+
+    auto line = [this](const char* name, int length, bool digits) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(length);
+        if (digits)
+            e->setValidator(new DigitsOnly(e));
+        return e;
+    };
+    serial_ = line("sereial", 18, true);
+    date_ = new MaskEdit(kChequeDateTemplate, this);
+    date_->setObjectName(QStringLiteral("date"));
+    account_ = line("sh_hesab", 50, false);
+    amount_ = line("mab_chek", 11, true);
+    bank_ = line("c_bank", 9, true);
+    bank_->installEventFilter(this);
+    connect(bank_, &QLineEdit::textChanged, this, &Tchek::bankTyped);
+    bankName_ = line("n_bank", 50, false);
+    bankName_->setReadOnly(true);
+    bankName_->setFocusPolicy(Qt::NoFocus);
+    branch_ = line("shobeh", 50, false);
+    payee_ = line("vajh", 50, false);
+    holder_ = line("hesab", 50, false);
+
+    auto* boxes = new QGridLayout;
+    int row = 0;
+    auto add = [&](const QString& caption, QWidget* box, QWidget* beside = nullptr) {
+        boxes->addWidget(new QLabel(caption, this), row, 0);
+        if (beside) {
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(box);
+            pair->addWidget(beside, 1);
+            boxes->addLayout(pair, row, 1);
+        } else {
+            // The date entry runs left to right; it still sits beside its caption, on the right.
+            boxes->addWidget(box, row, 1, box == date_ ? Qt::AlignRight | Qt::AlignAbsolute : Qt::Alignment());
+        }
+        ++row;
+    };
+    add(QStringLiteral("شماره سريال چک :"), serial_);
+    add(QStringLiteral("تاريخ :"), date_);
+    add(QStringLiteral("شماره حساب :"), account_);
+    add(QStringLiteral(" مبلغ :"), amount_);
+    add(QStringLiteral("بانک:"), bank_, bankName_);
+    add(QStringLiteral("شعبه:"), branch_);
+    add(QStringLiteral("دروجه:"), payee_);
+    add(QStringLiteral("صاحب حساب :"), holder_);
+    boxes->setColumnStretch(1, 1);
+    date_->setFixedWidth(110);
+    bank_->setFixedWidth(70);
+
+    saveButton_ = new QPushButton(QStringLiteral("ذخيره"), this);
+    saveButton_->setObjectName(QStringLiteral("btnSave"));
+    cancelButton_ = new QPushButton(QStringLiteral("انصراف"), this);
+    cancelButton_->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {saveButton_, cancelButton_})
+        b->setAutoDefault(false);
+    connect(saveButton_, &QPushButton::clicked, this, &Tchek::save);
+    connect(cancelButton_, &QPushButton::clicked, this, &Tchek::cancel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addLayout(buttons);
+    chainTabOrder({serial_, date_, account_, amount_, bank_, branch_, payee_, holder_, saveButton_, cancelButton_});
+    resize(420, 330);
+}
+
+QString Tchek::amount() const { return amount_->text(); }
+
+void Tchek::setAmount(const QString& amount) { amount_->setText(amount); }
+
+void Tchek::forget()
+{
+    kept_.reset();
+    date_->clear();
+    for (QLineEdit* e : {serial_, account_, amount_, bank_, branch_, payee_, holder_})
+        e->clear();
+}
+
+void Tchek::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (QLineEdit* e : {serial_, account_, bank_, branch_, payee_, holder_})
+        e->clear();
+    if (auto today = session_.ServerDate(); today)
+        date_->setText(session_.TodayFull);
+    else
+        showSystemError(this, today.message());
+    serial_->setFocus(Qt::OtherFocusReason);
+}
+
+ChequeEntry Tchek::typed() const
+{
+    ChequeEntry e;
+    e.serial = serial_->text();
+    e.date = date_->text();
+    e.account = account_->text();
+    e.amount = amount_->text();
+    e.bank = bank_->text();
+    e.branch = branch_->text();
+    e.payee = payee_->text();
+    e.holder = holder_->text();
+    return e;
+}
+
+void Tchek::save()
+{
+    auto checked = Cheque::check(typed());
+    if (!checked) {
+        showFailure(this, checked.status());
+        return;
+    }
+    kept_ = *checked;
+    accept();
+}
+
+void Tchek::cancel()
+{
+    forget();
+    QDialog::reject();
+}
+
+void Tchek::reject() { cancel(); }
+
+void Tchek::bankTyped()
+{
+    auto name = Cheque::activeBankName(session_.db(), bank_->text());
+    if (!name) {
+        showSystemError(this, name.message());
+        return;
+    }
+    bankName_->setText(name->value_or(QString()));
+}
+
+void Tchek::bankLeft()
+{
+    if (bank_->text().trimmed().isEmpty() || !bankName_->text().isEmpty())
+        return;
+    Terrore::showError(this, cheque_text::unknownBank);
+    bank_->clear();
+    bank_->setFocus(Qt::OtherFocusReason);
+}
+
+void Tchek::pickBank()
+{
+    const auto picked = Tsearch_c2::pick(session_.db(), Cheque::bankList(), this);
+    if (!picked)
+        return;
+    bank_->setText(picked->code.trimmed());
+    bankName_->setText(picked->name);
+}
+
+bool Tchek::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == bank_) {
+        if (leftForAnotherControl(event))
+            bankLeft();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
+                pickBank();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tchek::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10) {
+        cancel();
+        return;
+    }
+    if (isEnter(event)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

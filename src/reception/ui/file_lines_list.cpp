@@ -1,0 +1,125 @@
+#include "reception/ui/file_lines_list.h"
+
+#include "shell/ui/dialog_look.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+}  // namespace
+
+Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Tbimeh"));
+    setWindowTitle(QStringLiteral("ليست گرافي هاي اين بيمار"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(dialog_look::persianFont(10));
+    setModal(true);
+
+    const struct {
+        const char* column;
+        QString caption;
+    } shown[] = {{"radif", QStringLiteral("ش نسخه")},
+                 {"sdate", QStringLiteral("تاريخ پذيرش")},
+                 {"stime", QStringLiteral("ساعت پذيرش")},
+                 {"geraphy_name", QStringLiteral("گرافي")}};
+    model_ = new QStandardItemModel(this);
+    QStringList captions;
+    for (const auto& s : shown)
+        captions << s.caption;
+    model_->setHorizontalHeaderLabels(captions);
+    for (int r = 0; r < lines.size(); ++r) {
+        QList<QStandardItem*> items;
+        for (const auto& s : shown) {
+            const QVariant v = lines.value(r, QLatin1String(s.column));
+            items << new QStandardItem(v.isNull() ? QString() : v.toString());
+        }
+        items.first()->setData(r, Qt::UserRole);
+        model_->appendRow(items);
+    }
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setTabKeyNavigation(false);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->resizeColumnsToContents();
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { pickCurrent(); });
+    if (model_->rowCount() > 0)
+        grid_->setCurrentIndex(model_->index(0, 0));
+
+    show_ = new QPushButton(QStringLiteral("نمايش گزارش"), this);
+    show_->setObjectName(QStringLiteral("BitBtn1"));
+    exit_ = new QPushButton(QStringLiteral("خروج (F10)"), this);
+    exit_->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {show_, exit_})
+        b->setAutoDefault(false);
+    connect(show_, &QPushButton::clicked, this, [this] { pickCurrent(); });
+    connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(show_);
+    buttons->addWidget(exit_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+    resize(520, 360);
+}
+
+std::optional<int> Tbimeh::pick(const Rows& lines, QWidget* parent)
+{
+    Tbimeh dialog(lines, parent);
+    dialog.exec();
+    return dialog.chosen();
+}
+
+void Tbimeh::pickCurrent()
+{
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid())
+        return;
+    chosen_ = model_->index(current.row(), 0).data(Qt::UserRole).toInt();
+    accept();
+}
+
+void Tbimeh::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    grid_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Tbimeh::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+        pickCurrent();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tbimeh::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 || event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (isEnter(event)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "shell/database.h"
+
+#include <QDialog>
+#include <optional>
+
+class QKeyEvent;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+// The list of a patient file's service lines, from which a caller takes one: prescription number,
+// admission date and time and the service's name. Enter in the grid, a double click or
+// "نمايش گزارش" picks the current line; "خروج (F10)", F10 or Esc leave without one.
+//
+// The rows are those AdmissionStore::fileLines gives (columns radif, sdate, stime, geraphy_name;
+// any other columns are carried along for the caller).
+class Tbimeh : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tbimeh(const Rows& lines, QWidget* parent = nullptr);
+
+    // Shows the list modally: the index of the line picked in `lines`, or nothing when it was left
+    // or there was no line to pick.
+    static std::optional<int> pick(const Rows& lines, QWidget* parent = nullptr);
+
+    const std::optional<int>& chosen() const { return chosen_; }
+    void pickCurrent();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QTableView* grid_;
+    QStandardItemModel* model_;
+    QPushButton* show_;
+    QPushButton* exit_;
+    std::optional<int> chosen_;
+};

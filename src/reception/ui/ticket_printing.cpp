@@ -1,0 +1,61 @@
+#include "reception/ui/ticket_printing.h"
+
+#include "printing/template_store.h"
+#include "printing/ui/template_printing.h"
+#include "shell/session.h"
+#include "shell/ui/dialogs.h"
+
+namespace ticket_printing {
+
+namespace {
+
+void refuse(QWidget* parent, const Status& status)
+{
+    if (status.isSystemFailure())
+        showSystemError(parent, status.message());
+    else
+        Terrore::showError(parent, status.message());
+}
+
+}  // namespace
+
+void printTicket(Session& session, QWidget* parent, const TicketScreenValues& values)
+{
+    auto ticket = TicketStore(session).ticket(values);
+    if (!ticket) {
+        refuse(parent, ticket.status());
+        return;
+    }
+    template_printing::print(parent, TemplateStore().load(TemplateKind::Ticket), TicketStore::ticketData(*ticket),
+                             session.ReceiptPreview);
+}
+
+void printReceipt(Session& session, QWidget* parent, const TicketScreenValues& values)
+{
+    TicketStore store(session);
+    if (Status s = TicketStore::checkScreen(values); !s) {
+        refuse(parent, s);
+        return;
+    }
+    auto printed = store.receiptsPrinted(values);
+    if (!printed) {
+        refuse(parent, printed.status());
+        return;
+    }
+    if (*printed) {
+        Twarning question(parent);
+        question.setQuestion(TicketStore::reprintQuestion(**printed));
+        question.exec();
+        if (question.warningAnswer() == Twarning::No)
+            return;
+    }
+    auto receipt = store.printReceipt(values);
+    if (!receipt) {
+        refuse(parent, receipt.status());
+        return;
+    }
+    template_printing::print(parent, TemplateStore().load(TemplateKind::Receipt), TicketStore::receiptData(*receipt),
+                             session.ReceiptPreview);
+}
+
+}  // namespace ticket_printing

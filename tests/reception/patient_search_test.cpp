@@ -1,0 +1,118 @@
+#include "reception/patient_search.h"
+
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PatientSearchTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        if (!openDatabase())
+            return;
+        exec("INSERT INTO organs_m (code, name, active) VALUES (1, ?, 1), (2, ?, 1)",
+             {QStringLiteral("تامين"), QStringLiteral("سلامت")});
+        // Old rows typed with Arabic yeh and kaf; one name with a literal percent sign.
+        file(1, QStringLiteral("علي"), QStringLiteral("كريمي"), 1, "03/01/10", 1, "1234567890-0001-02-03");
+        file(2, QStringLiteral("مريم"), QStringLiteral("کریمی"), 1, "03/02/20", 2, "55");
+        file(3, QStringLiteral("رضا"), QStringLiteral("كريمي"), 0, "03/02/20", 2, "66");   // inpatient
+        file(4, QStringLiteral("سارا"), QStringLiteral("كريمي"), 2, "03/02/20", 2, "77");  // emergency
+        file(5, QStringLiteral("نرگس"), QStringLiteral("100% احمدی"), 1, "02/12/01", 1, "1234567890-0009-01-01");
+        file(6, QStringLiteral("حسين"), QStringLiteral("رضايي"), 1, "02/01/01", 2, "1234567890");
+        // File 5 has a radiology line on 03/02/20, file 6 a sonography line that day.
+        exec("INSERT INTO eventsradio (rid, radif, tservice, service, sdate) VALUES (5, 1, 1, 1, '03/02/20')");
+        exec("INSERT INTO eventssono (rid, radif, tservice, service, sdate) VALUES (6, 1, 2, 2, '03/02/20')");
+    }
+    void exec(const char* sql, const QVariantList& values = {})
+    {
+        auto r = db().exec(QString::fromUtf8(sql), values);
+        ASSERT_TRUE(r) << r.message().toStdString();
+    }
+    void file(int rid, const QString& name, const QString& family, int kind, const char* opened, int insurer,
+              const char* number)
+    {
+        exec("INSERT INTO register (rid, pid, from_date, ins_code, ins_no, insnotamin, bimar_kind, tarkhis) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
+             {rid, rid, opened, insurer, QString::fromLatin1(number).remove(u'-'), number, kind});
+        exec("INSERT INTO bimar (pid_s, name, family, paznum) VALUES (?, ?, ?, 1)", {rid, name, family});
+    }
+    QStringList files(const Result<Rows>& rows)
+    {
+        EXPECT_TRUE(rows) << rows.message().toStdString();
+        QStringList f;
+        for (int r = 0; rows && r < rows->size(); ++r)
+            f << rows->value(r, "rid").toString();
+        return f;
+    }
+    PatientSearch search() { return PatientSearch(db()); }
+};
+
+TEST_P(PatientSearchTest, NamesMatchInEitherLettersAndOnlyOutpatientsAreListed)
+{
+    const struct {
+        QString family, name;
+        int sort;
+        QStringList files;
+    } cases[] = {
+        // Today's keyboard types ی and ک; the rows hold ي and ك, or a mix.
+        {QStringLiteral("کریمی"), {}, 2, {"1", "2"}},
+        {QStringLiteral("كريمي"), {}, 2, {"1", "2"}},
+        {QStringLiteral("ریم"), QStringLiteral("مری"), 0, {"2"}},
+        {QStringLiteral("%"), {}, 0, {"5"}},       // a percent sign typed matches only itself
+        {QStringLiteral("_"), {}, 0, {}},
+        {QStringLiteral("' OR 1=1 --"), {}, 0, {}},
+        {{}, {}, 1, {"6", "1", "2", "5"}},          // every outpatient, by first name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        PatientSearch::ByName request;
+        request.family = c.family;
+        request.name = c.name;
+        request.fromDate = QStringLiteral("  /  /  ");
+        request.toDate = QStringLiteral("  /  /  ");
+        request.sortIndex = c.sort;
+        EXPECT_EQ(files(search().byName(request)), c.files);
+    }
+}
+
+TEST_P(PatientSearchTest, ADateRangeKeepsFilesOpenedOrServedThen)
+{
+    PatientSearch::ByName request;
+    request.fromDate = QStringLiteral("03/02/20");
+    request.toDate = QStringLiteral("03/02/20");
+    request.sortIndex = 2;
+    // File 2 was opened that day, file 5 has a radiology line then; inpatients never show.
+    EXPECT_EQ(files(search().byName(request)), (QStringList{"2", "5"}));
+    request.group = QStringLiteral("2");  // sonography lines decide instead
+    EXPECT_EQ(files(search().byName(request)), (QStringList{"2", "6"}));
+    request.fromDate = QStringLiteral("03/ 1/  ");  // filled with zeros: from 03/01/00
+    request.toDate = QStringLiteral("  /  /  ");
+    request.group = QStringLiteral("1");
+    EXPECT_EQ(files(search().byName(request)), (QStringList{"1", "2", "5"}));
+
+    // The list's columns, with the insurer's name.
+    auto rows = search().byName(request);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->columns.size(), PatientSearch::captions().size());
+    EXPECT_EQ(rows->value(0, "name_bimeh").toString(), QStringLiteral("تامين"));
+    EXPECT_EQ(rows->value(0, "ins_no").toString(), QStringLiteral("123456789000010203"));
+}
+
+TEST_P(PatientSearchTest, InsuranceNumbersFindTheirFiles)
+{
+    // The whole number first; for social security the national code alone when nothing matched.
+    EXPECT_EQ(files(search().byInsuranceNumber("1", "1234567890-0001-02-03", true)), (QStringList{"1"}));
+    EXPECT_EQ(files(search().byInsuranceNumber("1", QStringLiteral("۱۲۳۴۵۶۷۸۹۰"), true)), (QStringList{"1", "5"}));
+    EXPECT_EQ(files(search().byInsuranceNumber("2", "1234567890", false)), (QStringList{"6"}));
+    EXPECT_EQ(files(search().byInsuranceNumber("2", "123456789", false)), QStringList{});
+    EXPECT_EQ(files(search().byInsuranceNumber("1", "1234567890", false)), QStringList{});
+    EXPECT_EQ(files(search().byInsuranceNumber("", "1234567890", true)), QStringList{});
+    // Inpatients are found by number too: the number belongs to the file, whatever its kind.
+    EXPECT_EQ(files(search().byInsuranceNumber("2", "66", false)), (QStringList{"3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PatientSearchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+
+}  // namespace
