@@ -472,6 +472,24 @@ Status checkGiverKnown(Database& db, const Checked& c)
     return Status::success();
 }
 
+// The form's values checked and converted, and its codes known: everything before a write.
+Status checkValues(Database& db, const AdmissionForm& f, int century, Checked& c)
+{
+    if (Status s = checkForm(f, century, c); !s)
+        return s;
+    if (Status s = checkInsurerKnown(db, c); !s)
+        return s;
+    return checkGiverKnown(db, c);
+}
+
+// The discount fields as pricing leaves them: both filled when one was given.
+void showDiscount(AdmissionOutcome& out, const Checked& c, const PricedLine& p)
+{
+    const bool given = c.discount.amount || c.discount.percent;
+    out.discountAmount = given ? QString::number(p.discount.amount) : QString();
+    out.discountPercent = given ? QString::number(p.discount.percent) : QString();
+}
+
 QString clockNow()
 {
     return QTime::currentTime().toString(QStringLiteral("HH:mm"));
@@ -502,11 +520,7 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
     if (f.group.trimmed().isEmpty())
         return refused(out, Status::failure(QStringLiteral("ابتدا گروه سريس را انتخاب نماييد"),
                                             QStringLiteral("c_tservice")));
-    if (Status s = checkForm(f, session_.century(), c); !s)
-        return refused(out, s);
-    if (Status s = checkInsurerKnown(db, c); !s)
-        return refused(out, s);
-    if (Status s = checkGiverKnown(db, c); !s)
+    if (Status s = checkValues(db, f, session_.century(), c); !s)
         return refused(out, s);
     const InsuranceNumber::Stored ins = InsuranceNumber::toStored(f.insNo, f.insurerCode, c.tamin);
     const bool named = !f.name.trimmed().isEmpty() && !f.family.trimmed().isEmpty();
@@ -591,8 +605,7 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
     auto priced = priceLine(session_, *service, c, date);
     if (!priced)
         return refused(out, priced.status());
-    out.discountAmount = c.discount.amount || c.discount.percent ? QString::number(priced->discount.amount) : QString();
-    out.discountPercent = c.discount.amount || c.discount.percent ? QString::number(priced->discount.percent) : QString();
+    showDiscount(out, c, *priced);
 
     const bool sono = isSono(f.group);
     const bool mammo = f.group.trimmed() == QLatin1String("3");
@@ -660,11 +673,7 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
     if (f.insurerCode.trimmed() != QLatin1String("0") && f.insNo.meli.isEmpty())
         return refused(out, Status::failure(QStringLiteral(" شماره بيمه حتمآ بايد وارد شود"),
                                             QStringLiteral("edtMeliCode")));
-    if (Status s = checkForm(f, session_.century(), c); !s)
-        return refused(out, s);
-    if (Status s = checkInsurerKnown(db, c); !s)
-        return refused(out, s);
-    if (Status s = checkGiverKnown(db, c); !s)
+    if (Status s = checkValues(db, f, session_.century(), c); !s)
         return refused(out, s);
     const InsuranceNumber::Stored ins = InsuranceNumber::toStored(f.insNo, f.insurerCode, c.tamin);
     const bool named = !f.name.trimmed().isEmpty() && !f.family.trimmed().isEmpty();
@@ -725,8 +734,7 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
     auto priced = priceLine(session_, service, c, date);
     if (!priced)
         return refused(out, priced.status());
-    out.discountAmount = c.discount.amount || c.discount.percent ? QString::number(priced->discount.amount) : QString();
-    out.discountPercent = c.discount.amount || c.discount.percent ? QString::number(priced->discount.percent) : QString();
+    showDiscount(out, c, *priced);
 
     auto line = findLine(db, f.group, *c.file, *c.prescription, f.selectedRow.value_or(0));
     if (!line)

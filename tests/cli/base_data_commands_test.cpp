@@ -1,3 +1,4 @@
+#include "support/command_run.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -8,21 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CommandResult {
-    int code;
-    QString out;
-    QString err;
-};
-
-CommandResult radiology(const QStringList& args)
-{
-    QProcess p;
-    p.start(RADIOLOGY_BINARY, args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString fixture(const char* name)
 {

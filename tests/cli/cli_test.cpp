@@ -1,4 +1,5 @@
 #include "basedata/user_store.h"
+#include "support/command_run.h"
 #include "support/test_database.h"
 
 #include <QFile>
@@ -7,23 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CommandRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CommandRun radiology(const QStringList& args, const QString& workDir = QString())
-{
-    QProcess p;
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(RADIOLOGY_BINARY, args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -34,7 +18,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 TEST(ShamsiCommand, PrintsBothFormsForEachDate)
 {
-    CommandRun r = radiology({"shamsi", "2021-03-21", "2021-03-20", "2023-01-01", "2029-03-20"});
+    CommandResult r = radiology({"shamsi", "2021-03-21", "2021-03-20", "2023-01-01", "2029-03-20"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out,
               "2021-03-21 00/01/01 1400/01/01\n"
@@ -46,7 +30,7 @@ TEST(ShamsiCommand, PrintsBothFormsForEachDate)
 TEST(ShamsiCommand, BadDatesGiveOneLineAndNonZeroExit)
 {
     for (const char* bad : {"2021-02-30", "2021-13-01", "21-03-21", "2021-0a-01", "yesterday"}) {
-        CommandRun r = radiology({"shamsi", "2021-03-21", bad});
+        CommandResult r = radiology({"shamsi", "2021-03-21", bad});
         EXPECT_NE(r.code, 0) << bad;
         EXPECT_TRUE(r.out.isEmpty()) << bad;
         EXPECT_EQ(r.err.count('\n'), 1) << bad;
@@ -58,7 +42,7 @@ TEST(ShamsiCommand, TodayComesFromTheDatabaseClock)
 {
     TestDatabase t(Engine::Sqlite);
     ASSERT_TRUE(t.ready());
-    CommandRun r = radiology({"shamsi", "--config", t.configPath()});
+    CommandResult r = radiology({"shamsi", "--config", t.configPath()});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QDate::currentDate().toString(Qt::ISODate))) << r.out.toStdString();
 }
@@ -70,13 +54,13 @@ TEST_P(InitCommand, CreatesThenFindsEverything)
     SKIP_WITHOUT_ENGINE(GetParam());
     TestDatabase t(GetParam());
     ASSERT_TRUE(t.ready());
-    CommandRun first = radiology({"init", "--config", t.configPath()});
+    CommandResult first = radiology({"init", "--config", t.configPath()});
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains("Created tables")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("eventsradio"));
     EXPECT_TRUE(first.out.contains("Found tables (0)"));
 
-    CommandRun second = radiology({"init", "--config", t.configPath()});
+    CommandResult second = radiology({"init", "--config", t.configPath()});
     ASSERT_EQ(second.code, 0) << second.err.toStdString();
     EXPECT_TRUE(second.out.contains("Created tables (0)")) << second.out.toStdString();
     EXPECT_TRUE(second.out.contains("Created views (0)")) << second.out.toStdString();
@@ -94,7 +78,7 @@ TEST(InitCommand, CreatesAMissingPostgresDatabase)
                                                qEnvironmentVariable("RADIOLOGY_TEST_PGPORT", "5432"),
                                                qEnvironmentVariable("RADIOLOGY_TEST_PGUSER", "postgres"), name)
                                           .toUtf8());
-    CommandRun r = radiology({"init"}, dir.path());
+    CommandResult r = radiology({"init"}, dir.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(name));
 }
@@ -117,7 +101,7 @@ TEST(InitCommand, BadConfigurationsFailWithAReasonAndWriteNothing)
         QFile::remove(dir.filePath("ci.cnf"));
         if (QByteArray(c.name) != "missing")
             writeFile(dir.filePath("ci.cnf"), c.cnf);
-        CommandRun r = radiology({"init"}, dir.path());
+        CommandResult r = radiology({"init"}, dir.path());
         EXPECT_NE(r.code, 0) << c.name;
         EXPECT_EQ(r.err.trimmed().count('\n'), 0) << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(r.err.trimmed().isEmpty()) << c.name;
@@ -127,7 +111,7 @@ TEST(InitCommand, BadConfigurationsFailWithAReasonAndWriteNothing)
     // A file that is not a database is left as it was.
     writeFile(dir.filePath("ci.cnf"), "0-sqlite---notes.txt*");
     writeFile(dir.filePath("notes.txt"), QByteArray(2048, 'n'));
-    CommandRun r = radiology({"init"}, dir.path());
+    CommandResult r = radiology({"init"}, dir.path());
     EXPECT_NE(r.code, 0);
     QFile notes(dir.filePath("notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
@@ -136,7 +120,7 @@ TEST(InitCommand, BadConfigurationsFailWithAReasonAndWriteNothing)
 
 TEST(CommandLine, UnknownCommandFails)
 {
-    CommandRun r = radiology({"frobnicate"});
+    CommandResult r = radiology({"frobnicate"});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("frobnicate"));
 }

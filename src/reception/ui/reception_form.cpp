@@ -1972,7 +1972,11 @@ void Tpaziresh_pasokh::previousPrescription()
 
 void Tpaziresh_pasokh::nextPrescription()
 {
-    const qint64 next = reception_lookup::codeNumber(radif_->text()).value_or(0) + 1;
+    // Like the previous command, nothing to count from on an empty number.
+    const auto number = reception_lookup::codeNumber(radif_->text());
+    if (!number)
+        return;
+    const qint64 next = *number + 1;
     ExitsSuppressed quiet(this);
     radif_->setText(QString::number(next));
     showPrescription(next);

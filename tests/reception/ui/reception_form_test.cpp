@@ -621,8 +621,11 @@ TEST_F(ReceptionFormTest, TheTypedPrescriptionIsShownAndCtrlPAndCtrlNMoveBetween
     press(form(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(box("radif")->text(), QString());  // there is no prescription 0
     press(form(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(box("radif")->text(), QStringLiteral("1"));
-    EXPECT_EQ(box("c_geraphy")->text(), QStringLiteral("1001"));
+    EXPECT_EQ(box("radif")->text(), QString());  // nothing to count from
+    box("radif")->setText("1");
+    press(form(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(box("radif")->text(), QStringLiteral("2"));
+    EXPECT_EQ(box("c_geraphy")->text(), QStringLiteral("1002"));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
