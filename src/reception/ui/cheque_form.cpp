@@ -1,4 +1,5 @@
 #include "reception/ui/cheque_form.h"
+#include "reception/ui/form_keys.h"
 
 #include "basedata/ui/code_table_form.h"
 #include "reception/ui/pick_list.h"
@@ -18,31 +19,10 @@
 
 namespace {
 
-// Tab goes through the controls in the order listed.
-void chainTabOrder(std::initializer_list<QWidget*> order)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* w : order) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-}
+using namespace form_keys;
 
 // The four-digit-year mask of the cheque date.
 const QString kChequeDateTemplate = QStringLiteral("    /  /  ");
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
-// A move to another control of the same form; a message or a list taking the focus for a while
-// is not leaving the box.
-bool leftForAnotherControl(QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "reception/ui/discount_ledger_form.h"
+#include "reception/ui/form_keys.h"
 
 #include "basedata/ui/code_table_form.h"
 #include "reception/lookup_query.h"
@@ -23,26 +24,7 @@
 
 namespace {
 
-// Tab goes through the controls in the order listed.
-void chainTabOrder(std::initializer_list<QWidget*> order)
-{
-    QWidget* previous = nullptr;
-    for (QWidget* w : order) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-}
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
-bool leftForAnotherControl(QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
+using namespace form_keys;
 
 LookupRequest activeGivers()
 {

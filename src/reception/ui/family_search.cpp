@@ -1,4 +1,5 @@
 #include "reception/ui/family_search.h"
+#include "reception/ui/form_keys.h"
 
 #include "reception/patient_search.h"
 #include "shell/session.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-const QString kBadDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
+using namespace form_keys;
 
-bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+const QString kBadDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
 
 // Letters of either keyboard, digits and blanks narrow the list.
 bool narrows(const QKeyEvent* event)

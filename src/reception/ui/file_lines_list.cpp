@@ -1,4 +1,5 @@
 #include "reception/ui/file_lines_list.h"
+#include "reception/ui/form_keys.h"
 
 #include "shell/ui/dialog_look.h"
 
@@ -11,7 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
-bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+using namespace form_keys;
 }  // namespace
 
 Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)

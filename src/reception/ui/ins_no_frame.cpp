@@ -1,4 +1,5 @@
 #include "reception/ui/ins_no_frame.h"
+#include "reception/ui/form_keys.h"
 
 #include "basedata/ui/code_table_form.h"
 #include "shell/ui/dialog_look.h"
@@ -11,18 +12,10 @@
 
 namespace {
 
+using namespace form_keys;
+
 // The grey of a part that does not apply to the insurer.
 constexpr quint32 kLockedPartColor = 14079702;
-
-bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-
-// A move to another control of the form; a message or a list taking the focus for a while is
-// not leaving the edit.
-bool leftForAnotherControl(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "reception/ui/reception_form.h"
+#include "reception/ui/form_keys.h"
 
 #include "basedata/doctor_store.h"
 #include "basedata/ui/code_table_form.h"
@@ -45,6 +46,8 @@ using reception_lookup::ReceptionLookups;
 
 namespace {
 
+using namespace form_keys;
+
 // The system's own messages.
 namespace text {
 const QString unknownGroup = QStringLiteral("اين کد گروه سرويس موجود نمي باشد");
@@ -68,14 +71,6 @@ constexpr quint32 kLockedPartColor = 14079702;
 const QString kFilmAddedMarker = QStringLiteral(" ");
 // Film list items proposed from the service's default films carry this flag.
 constexpr int kProposedRole = Qt::UserRole + 1;
-
-bool isEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-
-bool leftForAnotherControl(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 QColor rgb(quint32 value) { return QColor(QRgb(value)); }
 
