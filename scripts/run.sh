@@ -12,9 +12,15 @@ if [ ! -f ci.cnf ]; then
   fresh=1
 fi
 build/radiology init --config ci.cnf
-# A database made just now gets the demo centre, so a newcomer can admit a patient at once.
+# A database made just now gets the demo centre and some admissions, so a newcomer can admit a
+# patient at once and find returning ones.
 # Later starts leave the data alone.
 if [ "$fresh" = 1 ]; then
-  build/radiology demo --config ci.cnf || echo "No demo centre written; starting with the database as it is"
+  if build/radiology demo --config ci.cnf; then
+    # A few hundred patients already on file, to find, load and pay for.
+    build/radiology demo --config ci.cnf --admissions 300 || echo "No demo admissions written"
+  else
+    echo "No demo centre written; starting with the database as it is"
+  fi
 fi
 exec build/radiology --config ci.cnf "$@"
