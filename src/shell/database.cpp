@@ -99,38 +99,58 @@ bool changesSchema(const QString& sql)
 bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values,
                    QString& error)
 {
-    if (values.isEmpty()) {
+    if (values.isEmpty() || engine_ != Engine::Postgres) {
+        // The embedded engine prepares in the program itself, so keeping statements gains nothing
+        // there.
         if (changesSchema(sql))
             prepared_.clear();
         used = &plain;
         plain.setForwardOnly(true);
-        if (plain.exec(sql))
-            return true;
-        error = plain.lastError().text();
-        return false;
-    }
-    auto it = prepared_.find(sql);
-    if (it == prepared_.end()) {
-        auto q = std::make_unique<QSqlQuery>(handle());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) {
-            error = q->lastError().text();
-            return false;
+        bool ok = false;
+        if (values.isEmpty()) {
+            ok = plain.exec(sql);
+        } else if (plain.prepare(sql)) {
+            for (int i = 0; i < values.size(); ++i)
+                plain.bindValue(i, values.at(i));
+            ok = plain.exec();
         }
-        // A session repeats a few hundred statements at most; a text built on the fly is not
-        // worth keeping for ever.
-        if (prepared_.size() >= 256)
-            prepared_.clear();
-        it = prepared_.emplace(sql, std::move(q)).first;
+        if (!ok)
+            error = plain.lastError().text();
+        return ok;
     }
-    used = it->second.get();
-    for (int i = 0; i < values.size(); ++i)
-        used->bindValue(i, values.at(i));
-    if (used->exec())
-        return true;
-    error = used->lastError().text();
-    used->finish();
-    return false;
+    for (int attempt = 0;; ++attempt) {
+        auto it = prepared_.find(sql);
+        const bool reused = it != prepared_.end();
+        if (!reused) {
+            auto q = std::make_unique<QSqlQuery>(handle());
+            q->setForwardOnly(true);
+            if (!q->prepare(sql)) {
+                error = q->lastError().text();
+                return false;
+            }
+            // A session repeats a few hundred statements at most; a text built on the fly is not
+            // worth keeping for ever.
+            if (prepared_.size() >= 256)
+                prepared_.clear();
+            it = prepared_.emplace(sql, std::move(q)).first;
+        }
+        used = it->second.get();
+        for (int i = 0; i < values.size(); ++i)
+            used->bindValue(i, values.at(i));
+        if (used->exec())
+            return true;
+        error = used->lastError().text();
+        used->finish();
+        // A statement kept from before may no longer fit the table (another desk upgraded the
+        // database meanwhile): it is prepared again. Outside a transaction the statement is run
+        // once more at once; inside one the failure has already spoilt the transaction.
+        if (!reused)
+            return false;
+        prepared_.erase(it);
+        used = nullptr;
+        if (attempt > 0 || depth_ > 0)
+            return false;
+    }
 }
 
 Result<Rows> Database::query(const QString& sql, const QVariantList& values)

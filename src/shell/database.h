@@ -74,8 +74,8 @@ public:
 private:
     explicit Database(Engine engine, QString connectionName);
     Status fail(const QString& what, const QString& driverText) const;
-    // Runs a statement: with values through a statement prepared once per session and kept, so
-    // a desk repeating the same statement pays one round trip to a server for it, not three.
+    // Runs a statement. On a server, one with values goes through a statement prepared once per
+    // session and kept, so a desk repeating it pays one round trip for it, not three.
     bool run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values, QString& error);
 
     Engine engine_;

@@ -31,6 +31,27 @@ TEST_P(DatabaseTest, BoundValuesAreTakenLiterally)
     EXPECT_EQ(rows->value(0, "code").toInt(), 1);
 }
 
+// On a server, statements are kept prepared for the session; another desk changing the table
+// meanwhile (an upgrade adding a column) must not break them.
+TEST_P(DatabaseTest, KeptStatementsFollowATableChangedByAnotherDesk)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "the embedded engine keeps no statements and serves one desk";
+    ASSERT_TRUE(db().exec("INSERT INTO notes (code, body) VALUES (?, ?)", {1, "a"}).ok());
+    auto before = db().query("SELECT * FROM notes WHERE code = ?", {1});
+    ASSERT_TRUE(before.ok());
+    EXPECT_EQ(before->columns.size(), 2);
+
+    auto other = t->openAnother();
+    ASSERT_TRUE(other->exec("ALTER TABLE notes ADD COLUMN extra integer").ok());
+    ASSERT_TRUE(other->exec("UPDATE notes SET extra = 7").ok());
+
+    auto after = db().query("SELECT * FROM notes WHERE code = ?", {1});
+    ASSERT_TRUE(after.ok()) << after.message().toStdString();
+    EXPECT_EQ(after->columns.size(), 3);
+    EXPECT_EQ(after->value(0, "extra").toInt(), 7);
+}
+
 TEST_P(DatabaseTest, TransactionCommitsOrRollsBackAsAWhole)
 {
     Database& db = t->db();
