@@ -9,13 +9,9 @@ namespace {
 
 std::optional<qint64> digitsOf(const QString& typed, int maxDigits)
 {
-    const QString code = normalizePersian(typed.trimmed());
-    if (code.isEmpty() || code.size() > maxDigits)
+    if (typed.trimmed().size() > maxDigits)
         return std::nullopt;
-    for (QChar c : code)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    return code.toLongLong();
+    return typedNumber(typed);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reception/admission_store.h"
 
+#include "reception/line_tables.h"
 #include "reception/pricing.h"
 #include "shell/numbering.h"
 #include "shell/persian_text.h"
@@ -12,20 +13,10 @@ namespace {
 
 const QString kBlankMask = QStringLiteral("  /  /  ");
 
-bool isSono(const QString& group)
-{
-    return group.trimmed() == QLatin1String("2");
-}
-
-QString linesTable(const QString& group)
-{
-    return isSono(group) ? QStringLiteral("eventssono") : QStringLiteral("eventsradio");
-}
-
-int paymentService(const QString& group)
-{
-    return isSono(group) ? 2 : 1;
-}
+using LineTables::isSono;
+using LineTables::linesTable;
+using LineTables::paymentService;
+using Pricing::wholeRials;
 
 // Which lines of the group's table a command may reach: a radiology line is one of groups 0 and 1,
 // every other group but sonography reaches the whole radiology table.
@@ -60,13 +51,9 @@ QString serviceFilter(const QString& group)
 // A number typed into a code or count field: digits only (Persian digits are read as digits).
 std::optional<qint64> digits(const QString& text)
 {
-    const QString t = normalizePersian(text.trimmed());
-    if (t.isEmpty() || t.size() > 15)
+    if (text.trimmed().size() > 15)
         return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return t.toLongLong();
+    return typedNumber(text);
 }
 
 bool isBlank(const QString& text)
@@ -77,11 +64,6 @@ bool isBlank(const QString& text)
 QVariant orNull(const std::optional<QString>& v)
 {
     return v ? QVariant(*v) : QVariant();
-}
-
-qint64 whole(const QVariant& v)
-{
-    return v.isNull() ? 0 : Pricing::roundHalfEven(v.toDouble());
 }
 
 QString shown(const QVariant& v)
@@ -925,10 +907,10 @@ ServiceLineView AdmissionStore::ShowServiceLine(const Rows& lines, int index)
     v.discountGiver = shownCode(at("takhfifcode"));
     v.discountAmount = at("takhfifmab").isNull() || at("takhfifmab").toDouble() == 0
                            ? QString()
-                           : QString::number(whole(at("takhfifmab")));
+                           : QString::number(wholeRials(at("takhfifmab")));
     v.discountPercent = at("takhfifzar").isNull() || at("takhfifzar").toDouble() == 0
                             ? QString()
-                            : QString::number(whole(at("takhfifzar")));
+                            : QString::number(wholeRials(at("takhfifzar")));
     v.ward = shown(at("wcode"));
     v.handNo = shown(at("hand_no"));
     v.age = shown(at("sen"));
@@ -985,7 +967,7 @@ Result<qint64> paidFor(Database& db, const QString& group, qint64 file, qint64 p
     const QVariantList& r = rows->data[0];
     if (r[2].isNull())
         return qint64(0);
-    return whole(r[0]) + whole(r[1]) + whole(r[2]) - whole(r[3]);
+    return wholeRials(r[0]) + wholeRials(r[1]) + wholeRials(r[2]) - wholeRials(r[3]);
 }
 
 void settle(TotalsPanel& t, qint64 patientPays)
@@ -1024,12 +1006,12 @@ Result<TotalsPanel> AdmissionStore::RefreshTotals(const QString& group, const QS
         return sums.status();
     const QVariantList& s = sums->data[0];
     TotalsRow& p = t.prescription;
-    p.tariff = s[0].isNull() || s[1].isNull() ? 0 : whole(s[0]);
-    p.insurer = whole(s[2]);
-    p.patientPays = whole(s[3]);
-    p.subsidy = whole(s[4]);
-    p.patientShare = whole(s[5]);
-    p.discount = whole(s[6]);
+    p.tariff = s[0].isNull() || s[1].isNull() ? 0 : wholeRials(s[0]);
+    p.insurer = wholeRials(s[2]);
+    p.patientPays = wholeRials(s[3]);
+    p.subsidy = wholeRials(s[4]);
+    p.patientShare = wholeRials(s[5]);
+    p.discount = wholeRials(s[6]);
     t.line = p;
     auto paid = paidFor(db, group, *file, *radif);
     if (!paid)
@@ -1058,6 +1040,6 @@ Result<TotalsPanel> AdmissionStore::lineTotals(const QString& group, const Rows&
     l.patientPays = times("pardakhtibimar");
     l.patientShare = times("sahmp");
     l.subsidy = times("sahmsalamat");
-    l.discount = whole(at("takhfifmab"));
+    l.discount = wholeRials(at("takhfifmab"));
     return t;
 }

@@ -1,20 +1,15 @@
 #include "reception/patient_account.h"
 
+#include "reception/line_tables.h"
 #include "reception/pricing.h"
 #include "shell/database.h"
 
-namespace {
-qint64 whole(const QVariant& v)
-{
-    return v.isNull() ? 0 : Pricing::roundHalfEven(v.toDouble());
-}
-}  // namespace
+using Pricing::wholeRials;
 
 Result<PatientAccount> RefreshPatientAccount(Database& db, const QString& group, qint64 fileNumber)
 {
-    const bool sono = group.trimmed() == QLatin1String("2");
-    const QString lines = sono ? QStringLiteral("eventssono") : QStringLiteral("eventsradio");
-    const int tservice = sono ? 2 : 1;
+    const QString lines = LineTables::linesTable(group);
+    const int tservice = LineTables::paymentService(group);
 
     PatientAccount a;
     auto costs = db.query(QStringLiteral("SELECT sum(pardakhtibimar * COALESCE(tedadgrafi, 1)), sum(takhfifmab) "
@@ -23,8 +18,8 @@ Result<PatientAccount> RefreshPatientAccount(Database& db, const QString& group,
                           {fileNumber});
     if (!costs)
         return costs.status();
-    const qint64 patientTotal = whole(costs->data[0][0]);
-    a.discounts = whole(costs->data[0][1]);
+    const qint64 patientTotal = wholeRials(costs->data[0][0]);
+    a.discounts = wholeRials(costs->data[0][1]);
     a.cost = costs->data[0][0].isNull() ? 0 : patientTotal + a.discounts;
 
     auto paid = db.query(QStringLiteral("SELECT sum(par_shodeh), sum(barghasht) FROM d_pardakht "
@@ -32,8 +27,8 @@ Result<PatientAccount> RefreshPatientAccount(Database& db, const QString& group,
                          {fileNumber, tservice});
     if (!paid)
         return paid.status();
-    a.received = whole(paid->data[0][0]);
-    a.refunded = whole(paid->data[0][1]);
+    a.received = wholeRials(paid->data[0][0]);
+    a.refunded = wholeRials(paid->data[0][1]);
 
     const qint64 owed = patientTotal - (a.received - a.refunded);
     if (owed > 0)

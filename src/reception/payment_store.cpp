@@ -1,6 +1,7 @@
 #include "reception/payment_store.h"
 
 #include "reception/admission_store.h"
+#include "reception/line_tables.h"
 #include "reception/pricing.h"
 #include "shell/database.h"
 #include "shell/persian_text.h"
@@ -13,16 +14,13 @@ namespace PaymentRules {
 
 std::optional<qint64> parseAmount(const QString& text)
 {
-    const QString t = normalizePersian(text).trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
     // 18 digits always fit; anything longer is not an amount anybody typed on purpose.
     if (t.size() > 18)
         return std::nullopt;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    return t.toLongLong();
+    return typedNumber(t);
 }
 
 namespace {
@@ -98,10 +96,6 @@ std::optional<qint64> numberOf(const QString& text, qint64 limit = std::numeric_
     return n;
 }
 
-bool isSono(const QString& group) { return group.trimmed() == QLatin1String("2"); }
-
-qint64 whole(const QVariant& v) { return v.isNull() ? 0 : Pricing::roundHalfEven(v.toDouble()); }
-
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 }  // namespace
@@ -147,7 +141,7 @@ Result<std::vector<PaymentRow>> PaymentStore::payments(const QString& fileNumber
     if (!rows)
         return rows.status();
     for (const QVariantList& r : rows->data)
-        out.push_back({textOf(r[0]), textOf(r[1]), textOf(r[2]), whole(r[3]), whole(r[4]), whole(r[5]), whole(r[6])});
+        out.push_back({textOf(r[0]), textOf(r[1]), textOf(r[2]), Pricing::wholeRials(r[3]), Pricing::wholeRials(r[4]), Pricing::wholeRials(r[5]), Pricing::wholeRials(r[6])});
     return out;
 }
 
@@ -193,7 +187,7 @@ Status PaymentStore::save(const PaymentEntry& entry)
     auto date = session_.ServerDate();
     if (!date)
         return date.status();
-    const int tservice = isSono(entry.group) ? 2 : 1;
+    const int tservice = LineTables::paymentService(entry.group);
 
     return session_.db().transaction([&](Database& db) -> Status {
         if (Status locked = db.lockForNumbering(QStringLiteral("d_pardakht")); !locked)
@@ -203,8 +197,8 @@ Status PaymentStore::save(const PaymentEntry& entry)
                              {*file, tservice});
         if (!sums)
             return sums.status();
-        const qint64 paidSoFar = whole(sums->data[0][0]);
-        const qint64 refundedSoFar = whole(sums->data[0][1]);
+        const qint64 paidSoFar = Pricing::wholeRials(sums->data[0][0]);
+        const qint64 refundedSoFar = Pricing::wholeRials(sums->data[0][1]);
         if (paidSoFar < refundedSoFar + *refund)
             return Status::failure(payment_text::refundAboveReceived, QStringLiteral("barghast"));
 

@@ -3,6 +3,7 @@
 #include "shell/status.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class Database;
@@ -15,6 +16,12 @@ namespace Pricing {
 
 // Half to even, as the old platform's Round did (2.5 -> 2, 3.5 -> 4).
 qint64 roundHalfEven(double value);
+
+// A stored amount (a sum, a share) as whole rials; null counts as 0.
+inline qint64 wholeRials(const QVariant& v)
+{
+    return v.isNull() ? 0 : roundHalfEven(v.toDouble());
+}
 
 // The 500-rial rule on the last three digits r of a whole amount: r below 250 rounds down to the
 // thousand, above 750 up to the next thousand, strictly between them to 500; 0, 250 and 750 stay.

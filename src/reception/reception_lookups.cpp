@@ -35,15 +35,7 @@ bool reporterIsSonography(const QString& group, const QString& lineGroup)
 
 std::optional<qint64> codeNumber(const QString& text)
 {
-    const QString digits = normalizePersian(text).trimmed();
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 n = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return typedNumber(text);
 }
 
 Result<CodeName> ReceptionLookups::codeName(const char* table, const char* flag, const QString& code,

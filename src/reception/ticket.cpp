@@ -1,5 +1,6 @@
 #include "reception/ticket.h"
 
+#include "reception/line_tables.h"
 #include "reception/payment_store.h"
 #include "reception/pricing.h"
 #include "shell/database.h"
@@ -29,8 +30,6 @@ std::optional<qint64> prescriptionOf(const TicketScreenValues& v)
     return numberOf(v.prescription, std::numeric_limits<qint32>::max());
 }
 
-bool isSono(const QString& group) { return group.trimmed() == QLatin1String("2"); }
-
 double realOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -49,7 +48,7 @@ Status TicketStore::checkScreen(const TicketScreenValues& values)
 Result<TicketStore::Lines> TicketStore::prescriptionLines(const QString& group, qint64 file, qint64 prescription)
 {
     // The lines the reception grid shows for the group, of this prescription, in the order saved.
-    const QString sql = isSono(group)
+    const QString sql = LineTables::isSono(group)
                             ? QStringLiteral("SELECT s.name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
                                              "e.pardakhtibimar, e.sdate, e.stime FROM eventssono e "
                                              "LEFT OUTER JOIN services s ON s.code = e.service "
@@ -108,7 +107,7 @@ Result<Ticket> TicketStore::ticket(const TicketScreenValues& v)
     }
 
     // What was paid for the prescription: vouchers, cheques and cash less refunds.
-    const int tservice = isSono(v.group) ? 2 : 1;
+    const int tservice = LineTables::paymentService(v.group);
     const QString paidSql = QStringLiteral("SELECT count(*), sum(mab_bon), sum(mab_check), sum(mab_naghd), "
                                            "sum(barghasht) FROM d_pardakht "
                                            "WHERE rid = ? AND radif = ? AND tservice = ?");

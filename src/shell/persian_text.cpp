@@ -46,3 +46,16 @@ QString normalizedSqlColumn(const QString& column)
         expression = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(expression, QString(from), QString(to));
     return expression;
 }
+
+std::optional<qint64> typedNumber(const QString& text)
+{
+    const QString t = normalizePersian(text).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
