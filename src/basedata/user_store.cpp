@@ -6,30 +6,14 @@
 
 namespace {
 
-struct RightColumn {
-    const char* column;
-    bool UserRights::*field;
-};
-
-// Column order of the rights in t_user.
-constexpr std::array<RightColumn, 10> kRights{{
-    {"pazireshr", &UserRights::pazireshR},
-    {"pasokhr", &UserRights::pasokhR},
-    {"normalr", &UserRights::normalR},
-    {"gozareshr", &UserRights::gozareshR},
-    {"pazireshs", &UserRights::pazireshS},
-    {"pasokhs", &UserRights::pasokhS},
-    {"normals", &UserRights::normalS},
-    {"tuser", &UserRights::tuser},
-    {"tpass", &UserRights::tpass},
-    {"cash", &UserRights::cash},
-}};
+// The rights in the column order of t_user; each right's name is its column.
+const auto& kRights = UserRights::named();
 
 QString rightsColumns()
 {
     QStringList cols;
     for (const auto& r : kRights)
-        cols << QString::fromLatin1(r.column);
+        cols << QString::fromLatin1(r.name);
     return cols.join(QStringLiteral(", "));
 }
 
@@ -39,7 +23,7 @@ User userFrom(const Rows& rows, int i)
     u.code = rows.value(i, QStringLiteral("code")).toLongLong();
     u.name = rows.value(i, QStringLiteral("name")).toString();
     for (const auto& r : kRights)
-        u.rights.*r.field = rows.value(i, QString::fromLatin1(r.column)).toInt() == 1;
+        u.rights.*r.field = rows.value(i, QString::fromLatin1(r.name)).toInt() == 1;
     return u;
 }
 
@@ -60,33 +44,6 @@ bool sodiumReady()
 const QString kSelect = QStringLiteral("SELECT code, name, pass, %1 FROM t_user");
 
 }  // namespace
-
-UserRights UserRights::all()
-{
-    UserRights r;
-    for (const auto& c : kRights)
-        r.*c.field = true;
-    return r;
-}
-
-Result<UserRights> UserRights::parse(const QString& text)
-{
-    if (text.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
-        return all();
-    UserRights r;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed().toLower();
-        bool known = false;
-        for (const auto& c : kRights)
-            if (name == QLatin1String(c.column)) {
-                r.*c.field = true;
-                known = true;
-            }
-        if (!known)
-            return Status::failure(QStringLiteral("unknown right: %1 (known: all, %2)").arg(part.trimmed(), rightsColumns()));
-    }
-    return r;
-}
 
 QString UserStore::hashPassword(const QString& password)
 {
@@ -234,7 +191,7 @@ Status UserStore::update(const User& user, const QString& password)
     QStringList sets{QStringLiteral("name = ?")};
     QVariantList values{user.name.trimmed()};
     for (const auto& r : kRights)
-        sets << QString::fromLatin1(r.column) + QStringLiteral(" = ?");
+        sets << QString::fromLatin1(r.name) + QStringLiteral(" = ?");
     values << rightValues(user.rights);
     if (!password.isEmpty()) {
         const QString hash = hashPassword(password);

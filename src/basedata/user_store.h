@@ -1,32 +1,13 @@
 #pragma once
 
 #include "shell/status.h"
+#include "shell/user_rights.h"
 
 #include <QString>
-#include <array>
 #include <optional>
 #include <vector>
 
 class Database;
-
-// The ten rights of a user, each a flag column of t_user.
-struct UserRights {
-    bool pazireshR = false;  // radiology and mammography reception
-    bool pasokhR = false;    // radiology and mammography answers
-    bool normalR = false;    // radiology and mammography base data
-    bool gozareshR = false;  // non-financial reports
-    bool pazireshS = false;  // sonography reception
-    bool pasokhS = false;    // sonography answers
-    bool normalS = false;    // sonography base data
-    bool tuser = false;      // define users
-    bool tpass = false;      // change password
-    bool cash = false;       // financial reports
-
-    static UserRights all();
-    // Parses "all" or a comma-separated list of right names (as above, any case).
-    static Result<UserRights> parse(const QString& text);
-    bool operator==(const UserRights&) const = default;
-};
 
 struct User {
     qint64 code = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basedata/user_store.h"
+#include "shell/user_rights.h"
 
 #include <QString>
 #include <vector>

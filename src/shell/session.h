@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basedata/user_store.h"
 #include "shell/status.h"
+#include "shell/user_rights.h"
 
 #include <QDateTime>
 #include <QString>

@@ -19,13 +19,25 @@ void showSystemError(QWidget* parent, const QString& reason)
     box.exec();
 }
 
-void showFailure(QWidget* form, const Status& status)
+void showPlainMessage(QWidget* form, const QString& message)
+{
+    QMessageBox box(QMessageBox::NoIcon, form->windowTitle(), message, QMessageBox::Ok, form);
+    box.setObjectName(QStringLiteral("message"));
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setFont(form->font());
+    box.exec();
+}
+
+void showFailure(QWidget* form, const Status& status, RefusalShown shown)
 {
     if (status.isSystemFailure()) {
         showSystemError(form, status.message());
         return;
     }
-    Terrore::showError(form, status.message());
+    if (shown == RefusalShown::InPlainMessage)
+        showPlainMessage(form, status.message());
+    else
+        Terrore::showError(form, status.message());
     if (!status.field().isEmpty())
         if (auto* field = form->findChild<QWidget*>(status.field()))
             field->setFocus(Qt::OtherFocusReason);

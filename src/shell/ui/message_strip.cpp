@@ -7,9 +7,30 @@
 #include <QLabel>
 #include <QPushButton>
 
-MessageStrip::MessageStrip(const QColor& panelColor, const QString& designText, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+namespace {
+
+struct KindLook {
+    const char* objectName;
+    quint32 tColor;  // the panel's colour as the forms' designs give it
+    QString designText;
+};
+
+KindLook lookOf(MessageStrip::Kind kind)
 {
+    if (kind == MessageStrip::Kind::Error)
+        return {"errore", 3015890, QStringLiteral("اطلاعات ورودي شما ناقص مي باشد")};
+    return {"ok", 4293120, QStringLiteral("اطلاعات مورد نظر شما ثبت گرديد")};
+}
+
+}  // namespace
+
+MessageStrip::MessageStrip(Kind kind, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), kind_(kind)
+{
+    const KindLook look = lookOf(kind);
+    const QColor panelColor = dialog_look::fromTColor(look.tColor);
+    const QString& designText = look.designText;
+    setObjectName(QLatin1String(look.objectName));
     dialog_look::paint(this, panelColor, Qt::white);
     setModal(true);
 
@@ -34,6 +55,12 @@ MessageStrip::MessageStrip(const QColor& panelColor, const QString& designText, 
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(panel_, 1);
     layout->addWidget(closeButton_, 0, Qt::AlignVCenter);
+}
+
+void MessageStrip::showModally(const QString& message)
+{
+    setMessage(message);
+    exec();
 }
 
 void MessageStrip::setMessage(const QString& message)

@@ -7,8 +7,8 @@
 class Terrore : public MessageStrip {
     Q_OBJECT
 public:
-    explicit Terrore(QWidget* parent = nullptr);
+    explicit Terrore(QWidget* parent = nullptr) : MessageStrip(Kind::Error, parent) {}
 
     // Shows the message modally and returns when the strip is closed.
-    static void showError(QWidget* parent, const QString& message);
+    static void showError(QWidget* parent, const QString& message) { Terrore(parent).showModally(message); }
 };

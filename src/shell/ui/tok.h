@@ -6,8 +6,8 @@
 class Tok : public MessageStrip {
     Q_OBJECT
 public:
-    explicit Tok(QWidget* parent = nullptr);
+    explicit Tok(QWidget* parent = nullptr) : MessageStrip(Kind::Confirmation, parent) {}
 
     // Shows the message modally and returns when the strip is closed.
-    static void showConfirmation(QWidget* parent, const QString& message);
+    static void showConfirmation(QWidget* parent, const QString& message) { Tok(parent).showModally(message); }
 };

@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <initializer_list>
 
-// Key and focus rules the reception's screens share.
+// Key and focus rules every form shares (KeyboardDialog applies them; a panel that is not a
+// dialog uses them directly).
 namespace form_keys {
 
 inline bool isEnter(const QKeyEvent* event)
