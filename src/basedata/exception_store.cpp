@@ -1,7 +1,7 @@
 #include "basedata/exception_store.h"
 
-#include "reception/lookup_query.h"
 #include "shell/database.h"
+#include "shell/lookup_query.h"
 #include "shell/persian_text.h"
 
 namespace {

@@ -1,13 +1,10 @@
-#include "reception/lookup_query.h"
+#include "shell/lookup_query.h"
 
-#include "database/schema_catalogue.h"
 #include "shell/persian_text.h"
 
 #include <QMetaType>
 
 namespace {
-
-using schema::SchemaCatalogue;
 
 struct PickableTable {
     const char* name;
@@ -37,27 +34,11 @@ const PickableTable* pickable(const QString& name)
     return nullptr;
 }
 
-// What the statement needs to know of a column: that it may be listed, and whether it holds text
-// (anything else is compared as text through a cast).
-struct ColumnInfo {
-    bool exists = false;
-    bool isText = false;
-};
-
-ColumnInfo columnInfo(const PickableTable& table, const QString& column)
+LookupColumnKind columnInfo(const PickableTable& table, const QString& column)
 {
     if (table.hidden.contains(column, Qt::CaseInsensitive))
         return {};
-    const QString name = QLatin1String(table.name);
-    if (const schema::Table* t = SchemaCatalogue::table(name)) {
-        const schema::Column* c = t->column(column);
-        if (!c)
-            return {};
-        return {true, c->type == schema::ColumnType::Text || c->type == schema::ColumnType::DateText};
-    }
-    if (const schema::View* v = SchemaCatalogue::view(name))
-        return {v->columns.contains(column, Qt::CaseInsensitive), false};
-    return {};
+    return lookup_schema::column(QLatin1String(table.name), column);
 }
 
 // Typed text as a LIKE pattern that matches it literally (ESCAPE '\').
@@ -152,15 +133,15 @@ Result<LookupQuery::Statement> LookupQuery::statement(const LookupRequest& reque
                 marks << QStringLiteral("?");
                 s.values << boundValue(v);
             }
-            const QString column = SchemaCatalogue::quoteName(f.column.toLower());
+            const QString column = lookup_schema::quotedName(f.column.toLower());
             where << (marks.size() == 1 ? QStringLiteral("%1 = ?").arg(column)
                                         : QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", "))));
         }
     }
     if (narrowing && unknown.isEmpty()) {
-        const ColumnInfo info = columnInfo(*table, narrowColumn);
+        const LookupColumnKind info = columnInfo(*table, narrowColumn);
         if (info.exists) {
-            QString expression = SchemaCatalogue::quoteName(narrowColumn.toLower());
+            QString expression = lookup_schema::quotedName(narrowColumn.toLower());
             if (!info.isText)
                 expression = QStringLiteral("CAST(%1 AS TEXT)").arg(expression);
             where << QStringLiteral("LOWER(%1) LIKE ? ESCAPE '\\'").arg(normalizedSqlColumn(expression));
@@ -176,7 +157,7 @@ Result<LookupQuery::Statement> LookupQuery::statement(const LookupRequest& reque
     QStringList orderSql;
     for (const QString& c : order)
         if (known(c))
-            orderSql << SchemaCatalogue::quoteName(c.toLower());
+            orderSql << lookup_schema::quotedName(c.toLower());
 
     if (!unknown.isEmpty())
         return Status::failure(QStringLiteral("The pick list over \"%1\" has no column %2.")
@@ -184,7 +165,7 @@ Result<LookupQuery::Statement> LookupQuery::statement(const LookupRequest& reque
 
     QStringList selectSql;
     for (const QString& c : s.columns)
-        selectSql << SchemaCatalogue::quoteName(c);
+        selectSql << lookup_schema::quotedName(c);
     s.sql = QStringLiteral("SELECT %1 FROM %2").arg(selectSql.join(QStringLiteral(", ")), QLatin1String(table->name));
     if (!where.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -1,4 +1,4 @@
-#include "reception/ui/tariff_search.h"
+#include "shell/ui/tariff_search.h"
 
 #include <QKeyEvent>
 #include <QTableView>

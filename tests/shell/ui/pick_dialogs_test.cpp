@@ -1,7 +1,7 @@
 #include "database/schema_catalogue.h"
-#include "reception/ui/name_search.h"
-#include "reception/ui/pick_list.h"
-#include "reception/ui/tariff_search.h"
+#include "shell/ui/name_search.h"
+#include "shell/ui/pick_list.h"
+#include "shell/ui/tariff_search.h"
 #include "support/test_database.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "database/schema_catalogue.h"
-#include "reception/lookup_query.h"
+#include "shell/lookup_query.h"
 #include "support/test_database.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reception/lookup_query.h"
+#include "shell/lookup_query.h"
 
 #include <QDialog>
 #include <optional>

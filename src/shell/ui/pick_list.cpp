@@ -1,7 +1,8 @@
-#include "reception/ui/pick_list.h"
+#include "shell/ui/pick_list.h"
 
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/form_keys.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -60,6 +61,8 @@ private:
 
 namespace {
 
+using form_keys::isEnter;
+
 // Letters of any script (Persian and Latin keyboards alike), digits and blanks narrow the list;
 // anything else typed in the grid keeps its usual meaning.
 bool narrowsList(const QKeyEvent* event)
@@ -74,11 +77,6 @@ bool narrowsList(const QKeyEvent* event)
             return false;
     }
     return true;
-}
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 QList<LookupColumn> shownColumns(const LookupRequest& request, const QString& nameCaption)

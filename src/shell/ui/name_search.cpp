@@ -1,4 +1,4 @@
-#include "reception/ui/name_search.h"
+#include "shell/ui/name_search.h"
 
 TFrmSearch::TFrmSearch(Database& db, LookupRequest request, QWidget* parent)
     : Tsearch_c2(db, std::move(request),

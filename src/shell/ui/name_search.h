@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reception/ui/pick_list.h"
+#include "shell/ui/pick_list.h"
 
 // The general search the tariff repair forms use to choose services or insurers by name: the
 // pick list under the caption "جستجو", confirmed with "تائيد" (or a click on a row) and left with

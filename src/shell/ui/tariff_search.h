@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reception/ui/pick_list.h"
+#include "shell/ui/pick_list.h"
 
 // The tariff-book search of the services form: the codes and titles of one version of the book,
 // narrowed to titles starting with the typed text. The pick carries the row's professional and
