@@ -1,35 +1,21 @@
 #include "basedata/ui/code_table_form.h"
 
 #include "shell/session.h"
+#include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-QValidator::State DigitsOnly::validate(QString& input, int&) const
-{
-    for (QChar& c : input) {
-        if (!c.isDigit())
-            return Invalid;
-        c = QChar(u'0' + c.digitValue());
-    }
-    return Acceptable;
-}
 
 namespace {
 
@@ -41,7 +27,22 @@ QString flagText(bool on, const char* yes, const char* no)
 }  // namespace
 
 CodeTableForm::CodeTableForm(Session& session, const CodeTable& table, QWidget* parent)
-    : QDialog(parent), session_(session), store_(session.db(), table)
+    : KeyboardDialog(parent),
+      session_(session),
+      store_(session.db(), table),
+      commands_(this, RefusalShown::InPlainMessage, RecordCommands::ConfirmationShown::InPlainMessage,
+                {.allowed =
+                     [this] {
+                         if (store_.mayChange(session_.CurrentRights))
+                             return true;
+                         showPlainMessage(this, code_table_text::noRight);
+                         return false;
+                     },
+                 .reload = [this] { reloadGrid(); },
+                 // A deleted code's form keeps the active box as it was.
+                 .clear = [this](RecordCommands::Command done) {
+                     clearBoxes(done != RecordCommands::Command::Delete);
+                 }})
 {
     setObjectName(table.formName);
     setWindowTitle(table.caption);
@@ -52,7 +53,7 @@ CodeTableForm::CodeTableForm(Session& session, const CodeTable& table, QWidget* 
     code_->setObjectName(QStringLiteral("code"));
     code_->setValidator(new DigitsOnly(code_));
     code_->setMaxLength(table.codeDigits);
-    code_->installEventFilter(this);
+    onLeave(code_, [this] { codeLeft(); });
     active_ = new QCheckBox(table.activeLabel, this);
     active_->setObjectName(QStringLiteral("active"));
     name_ = new QLineEdit(this);
@@ -73,36 +74,25 @@ CodeTableForm::CodeTableForm(Session& session, const CodeTable& table, QWidget* 
     }
 
     // Each command is an item of the pop-up menu, a picture button of the tool bar and a button
-    // of the button bar. A disabled command does nothing, whichever way it is reached.
+    // of the button bar.
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
     auto* buttons = new QHBoxLayout;
-    auto command = [&](const char* name, const QString& menuText, const QString& buttonText, const QString& hint,
-                       QStyle::StandardPixmap icon, auto slot, bool onButtonBar) {
-        auto* action = new QAction(style()->standardIcon(icon), menuText, this);
-        action->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
-        action->setToolTip(hint);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        toolBar->addAction(action);
-        auto* button = new QPushButton(buttonText, this);
-        button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-        buttons->addWidget(button);
-        button->setVisible(onButtonBar);
-        return action;
-    };
-    saveAction_ = command("save", QStringLiteral("ذخيره"), QStringLiteral("ذخيره (Enter)"),
-                          QStringLiteral("(Enter) ذخيره"), QStyle::SP_DialogSaveButton, &CodeTableForm::save, true);
-    editAction_ = command("edit", QStringLiteral("ويرايش"), QStringLiteral("ويرايش"), QStringLiteral("ويرايش"),
-                          QStyle::SP_FileDialogDetailedView, &CodeTableForm::edit, true);
-    deleteAction_ = command("delete", QStringLiteral("حذف"), QStringLiteral("حذف"), QStringLiteral("حذف"),
-                            QStyle::SP_TrashIcon, &CodeTableForm::remove, table.deleteButtonShown);
-    QAction* close = command("close", QStringLiteral("خروج"), QStringLiteral("خروج (F10)"),
-                             QStringLiteral("(F10) خروج"), QStyle::SP_DialogCloseButton, &QDialog::reject, true);
-    close->setShortcut(Qt::Key_F10);
-    close->setShortcutContext(Qt::WindowShortcut);
+    CommandBar bar(this, buttons, toolBar);
+    QAction* saveCommand = bar.add({.name = "save", .text = QStringLiteral("ذخيره"),
+                                    .buttonText = QStringLiteral("ذخيره (Enter)"),
+                                    .hint = QStringLiteral("(Enter) ذخيره"), .icon = QStyle::SP_DialogSaveButton},
+                                   [this] { save(); });
+    QAction* editCommand = bar.add({.name = "edit", .text = QStringLiteral("ويرايش"),
+                                    .icon = QStyle::SP_FileDialogDetailedView},
+                                   [this] { edit(); });
+    QAction* deleteCommand = bar.add({.name = "delete", .text = QStringLiteral("حذف"), .icon = QStyle::SP_TrashIcon,
+                                      .onButtonBar = table.deleteButtonShown},
+                                     [this] { remove(); });
+    bar.add({.name = "close", .text = QStringLiteral("خروج"), .buttonText = QStringLiteral("خروج (F10)"),
+             .hint = QStringLiteral("(F10) خروج"), .key = Qt::Key_F10, .icon = QStyle::SP_DialogCloseButton},
+            [this] { reject(); });
+    commands_.setActions(saveCommand, editCommand, deleteCommand);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     model_ = new QStandardItemModel(this);
@@ -128,42 +118,19 @@ CodeTableForm::CodeTableForm(Session& session, const CodeTable& table, QWidget* 
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
 
-    setFound(false);
+    commands_.show(RecordCommands::Record::New);
     reloadGrid();
     resize(520, 460);
 }
 
 void CodeTableForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     if (table().kind == CodeTable::Kind::Specialities)
         move(47, 179);
     reloadGrid();
     clearBoxes(true);
     code_->setFocus(Qt::OtherFocusReason);
-}
-
-void CodeTableForm::keyPressEvent(QKeyEvent* event)
-{
-    // Enter moves on like Tab; a focused button takes the key itself and is pressed.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(focusWidget())) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool CodeTableForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == code_ && event->type() == QEvent::FocusOut) {
-        // Only a move to another control of this form counts as leaving the code; a message box
-        // or a menu taking the focus for a while does not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            codeLeft();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CodeTableForm::codeLeft()
@@ -178,11 +145,11 @@ void CodeTableForm::codeLeft()
         return;
     }
     if (!*found) {
-        setFound(false);
+        commands_.show(RecordCommands::Record::New);
         return;
     }
     showEntry(**found);
-    setFound(true);
+    commands_.show(RecordCommands::Record::Found);
 }
 
 void CodeTableForm::gridRowChosen(int row)
@@ -192,7 +159,7 @@ void CodeTableForm::gridRowChosen(int row)
     const CodeEntry& entry = shown_[size_t(row)];
     code_->setText(entry.code);
     showEntry(entry);
-    setFound(true);
+    commands_.show(RecordCommands::Record::Found);
 }
 
 void CodeTableForm::showEntry(const CodeEntry& entry)
@@ -233,13 +200,6 @@ void CodeTableForm::reloadGrid()
             grid_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
 }
 
-void CodeTableForm::setFound(bool found)
-{
-    saveAction_->setEnabled(!found);
-    editAction_->setEnabled(found);
-    deleteAction_->setEnabled(found);
-}
-
 CodeEntry CodeTableForm::typedEntry() const
 {
     CodeEntry e;
@@ -261,78 +221,30 @@ void CodeTableForm::clearBoxes(bool checkActive)
     code_->setFocus(Qt::OtherFocusReason);
 }
 
-void showPlainMessage(QWidget* form, const QString& message)
-{
-    QMessageBox box(QMessageBox::NoIcon, form->windowTitle(), message, QMessageBox::Ok, form);
-    box.setObjectName(QStringLiteral("message"));
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setFont(form->font());
-    box.exec();
-}
-
-void showRefusal(QWidget* form, const Status& status)
-{
-    if (status.isSystemFailure()) {
-        showSystemError(form, status.message());
-        return;
-    }
-    showPlainMessage(form, status.message());
-    if (!status.field().isEmpty())
-        if (auto* field = form->findChild<QWidget*>(status.field()))
-            field->setFocus(Qt::OtherFocusReason);
-}
-
-bool CodeTableForm::allowed()
-{
-    if (store_.mayChange(session_.CurrentRights))
-        return true;
-    showPlainMessage(this, code_table_text::noRight);
-    return false;
-}
-
 void CodeTableForm::save()
 {
-    if (!saveAction_->isEnabled() || !allowed())
-        return;
-    const Status added = store_.add(typedEntry());
-    if (!added) {
-        showRefusal(this, added);
-        return;
-    }
-    reloadGrid();
-    showPlainMessage(this, code_table_text::saved);
-    clearBoxes(true);
+    using Command = RecordCommands::Command;
+    if (commands_.mayRun(Command::Save))
+        commands_.finish(Command::Save, store_.add(typedEntry()), code_table_text::saved);
 }
 
 void CodeTableForm::edit()
 {
-    if (!editAction_->isEnabled() || !allowed())
-        return;
-    const Status updated = store_.update(typedEntry());
-    if (!updated) {
-        showRefusal(this, updated);
-        return;
-    }
-    reloadGrid();
-    showPlainMessage(this, code_table_text::edited);
-    clearBoxes(true);
+    using Command = RecordCommands::Command;
+    if (commands_.mayRun(Command::Edit))
+        commands_.finish(Command::Edit, store_.update(typedEntry()), code_table_text::edited);
 }
 
 void CodeTableForm::remove()
 {
-    if (!deleteAction_->isEnabled() || !allowed())
+    using Command = RecordCommands::Command;
+    if (!commands_.mayRun(Command::Delete))
         return;
     const auto removed = store_.remove(typedEntry());
-    if (!removed) {
-        showRefusal(this, removed.status());
-        return;
-    }
     // A code that is not there: nothing happens and nothing is said.
-    if (!*removed)
+    if (removed && !*removed)
         return;
-    reloadGrid();
-    showPlainMessage(this, code_table_text::deleted);
-    clearBoxes(false);
+    commands_.finish(Command::Delete, removed.status(), code_table_text::deleted);
 }
 
 Tcode_takhfif::Tcode_takhfif(Session& session, QWidget* parent)

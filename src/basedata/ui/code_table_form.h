@@ -1,9 +1,9 @@
 #pragma once
 
 #include "basedata/code_table.h"
+#include "shell/ui/keyboard_dialog.h"
+#include "shell/ui/record_commands.h"
 
-#include <QDialog>
-#include <QValidator>
 #include <vector>
 
 class QAction;
@@ -12,21 +12,6 @@ class QLineEdit;
 class QStandardItemModel;
 class QTableView;
 class Session;
-class Status;
-
-// Code entries take digits only. Persian and Arabic-Indic digits are taken as the same digits,
-// so the keyboard layout does not matter; anything else is refused.
-class DigitsOnly : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override;
-};
-
-// The base-data forms report in the plain message box, titled with the form's caption.
-void showPlainMessage(QWidget* form, const QString& message);
-// A refusal in the plain message box, then the focus on the control it names; a database
-// failure in the error box.
-void showRefusal(QWidget* form, const Status& status);
 
 // The editor of one plain code table: a code, a name, the active flag (and for the radiology
 // executors whether the executor is a doctor), a grid of the whole table and the commands save,
@@ -34,8 +19,9 @@ void showRefusal(QWidget* form, const Status& status);
 //
 // Leaving the code box looks the code up: a code that is there fills the boxes and allows only
 // edit and delete; one that is not allows only save. A click in the grid does the same with the
-// clicked row. Enter moves to the next control (on a button it presses it); Esc and F10 close.
-class CodeTableForm : public QDialog {
+// clicked row. The form reports in the plain message box, titled with the form's caption. Enter
+// moves to the next control (on a button it presses it); Esc and F10 close.
+class CodeTableForm : public KeyboardDialog {
     Q_OBJECT
 public:
     CodeTableForm(Session& session, const CodeTable& table, QWidget* parent = nullptr);
@@ -47,19 +33,15 @@ public:
     void remove();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void codeLeft();
     void gridRowChosen(int row);
     void reloadGrid();
-    void setFound(bool found);
     void showEntry(const CodeEntry& entry);
     CodeEntry typedEntry() const;
     void clearBoxes(bool checkActive);
-    bool allowed();
 
     Session& session_;
     CodeTableStore store_;
@@ -70,9 +52,7 @@ private:
     QTableView* grid_;
     QStandardItemModel* model_;
     std::vector<CodeEntry> shown_;
-    QAction* saveAction_;
-    QAction* editAction_;
-    QAction* deleteAction_;
+    RecordCommands commands_;
 };
 
 // The six forms by their established names, for the main menu.

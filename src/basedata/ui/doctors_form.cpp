@@ -1,26 +1,24 @@
 #include "basedata/ui/doctors_form.h"
 
-#include "basedata/ui/code_table_form.h"
-#include "reception/lookup_query.h"
-#include "reception/ui/pick_list.h"
+#include "basedata/code_table.h"
+#include "shell/lookup_query.h"
 #include "shell/session.h"
+#include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/pick_list.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -43,7 +41,22 @@ LookupRequest specialityList()
 }  // namespace
 
 Tcode_pezeshk::Tcode_pezeshk(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), store_(session.db())
+    : KeyboardDialog(parent),
+      session_(session),
+      store_(session.db()),
+      commands_(this, RefusalShown::InPlainMessage, RecordCommands::ConfirmationShown::InPlainMessage,
+                {.allowed =
+                     [this] {
+                         if (DoctorStore::mayChange(session_.CurrentRights))
+                             return true;
+                         showPlainMessage(this, code_table_text::noRight);
+                         return false;
+                     },
+                 .reload = [this] { reloadGrid(); },
+                 // After a delete no code is offered: the next doctor is usually looked up.
+                 .clear = [this](RecordCommands::Command done) {
+                     clearBoxes(done != RecordCommands::Command::Delete);
+                 }})
 {
     setObjectName(QStringLiteral("Tcode_pezeshk"));
     setWindowTitle(QStringLiteral("اطلاعات يك پزشک نسخ"));
@@ -58,11 +71,9 @@ Tcode_pezeshk::Tcode_pezeshk(Session& session, QWidget* parent)
     };
     code_ = line("code", 9);
     code_->setValidator(new DigitsOnly(code_));
-    code_->installEventFilter(this);
     firstName_ = line("nam", 50);
     family_ = line("family", 50);
     council_ = line("nezam_p", 50);
-    council_->installEventFilter(this);
     title_ = new QComboBox(this);
     title_->setObjectName(QStringLiteral("onvan"));
     title_->setEditable(true);
@@ -70,7 +81,6 @@ Tcode_pezeshk::Tcode_pezeshk(Session& session, QWidget* parent)
     title_->lineEdit()->setMaxLength(50);
     speciality_ = line("edtCodeTakhasos", 50);
     speciality_->setValidator(new DigitsOnly(speciality_));
-    speciality_->installEventFilter(this);
     connect(speciality_, &QLineEdit::textChanged, this, &Tcode_pezeshk::specialityTyped);
     specialityName_ = line("edtNameTakhasos", 50);
     specialityName_->setReadOnly(true);
@@ -130,31 +140,19 @@ Tcode_pezeshk::Tcode_pezeshk(Session& session, QWidget* parent)
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
     auto* buttons = new QHBoxLayout;
-    auto command = [&](const char* name, const QString& menuText, const QString& buttonText,
-                       QStyle::StandardPixmap icon, auto slot) {
-        auto* action = new QAction(style()->standardIcon(icon), menuText, this);
-        action->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
-        action->setToolTip(buttonText);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        toolBar->addAction(action);
-        auto* button = new QPushButton(buttonText, this);
-        button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-        buttons->addWidget(button);
-        return action;
-    };
-    saveAction_ = command("save", QStringLiteral("ذخيره"), QStringLiteral("ذخيره (Enter)"),
-                          QStyle::SP_DialogSaveButton, &Tcode_pezeshk::save);
-    editAction_ = command("edit", QStringLiteral("ويرايش"), QStringLiteral("ويرايش"),
-                          QStyle::SP_FileDialogDetailedView, &Tcode_pezeshk::edit);
-    deleteAction_ =
-        command("delete", QStringLiteral("حذف"), QStringLiteral("حذف"), QStyle::SP_TrashIcon, &Tcode_pezeshk::remove);
-    QAction* close = command("close", QStringLiteral("خروج"), QStringLiteral("خروج (F10)"),
-                             QStyle::SP_DialogCloseButton, &QDialog::reject);
-    close->setShortcut(Qt::Key_F10);
-    close->setShortcutContext(Qt::WindowShortcut);
+    CommandBar bar(this, buttons, toolBar);
+    QAction* saveCommand = bar.add({.name = "save", .text = QStringLiteral("ذخيره"),
+                                    .buttonText = QStringLiteral("ذخيره (Enter)"), .icon = QStyle::SP_DialogSaveButton},
+                                   [this] { save(); });
+    QAction* editCommand =
+        bar.add({.name = "edit", .text = QStringLiteral("ويرايش"), .icon = QStyle::SP_FileDialogDetailedView},
+                [this] { edit(); });
+    QAction* deleteCommand =
+        bar.add({.name = "delete", .text = QStringLiteral("حذف"), .icon = QStyle::SP_TrashIcon}, [this] { remove(); });
+    bar.add({.name = "close", .text = QStringLiteral("خروج"), .buttonText = QStringLiteral("خروج (F10)"),
+             .key = Qt::Key_F10, .icon = QStyle::SP_DialogCloseButton},
+            [this] { reject(); });
+    commands_.setActions(saveCommand, editCommand, deleteCommand);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     model_ = new QStandardItemModel(this);
@@ -178,53 +176,28 @@ Tcode_pezeshk::Tcode_pezeshk(Session& session, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
 
-    setFound(false);
+    // Leaving the code or the council number looks the doctor up.
+    onLeave(code_, [this] {
+        if (!code_->text().isEmpty())
+            lookUp(store_.find(code_->text()));
+    });
+    onLeave(council_, [this] {
+        if (!council_->text().trimmed().isEmpty())
+            lookUp(store_.findByCouncilNumber(council_->text()));
+    });
+    onLeave(speciality_, [this] { specialityLeft(); });
+    onPick(speciality_, [this] { pickSpeciality(); });
+
+    commands_.show(RecordCommands::Record::New);
     resize(600, 700);
 }
 
 void Tcode_pezeshk::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     reloadGrid();
     clearBoxes(true);
-    setFound(false);
-}
-
-void Tcode_pezeshk::keyPressEvent(QKeyEvent* event)
-{
-    // Enter moves on like Tab, except in a memo (where it starts a new line) and on a button
-    // (which takes the key itself and is pressed).
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(focusWidget()) && !qobject_cast<QPlainTextEdit*>(focusWidget())) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool Tcode_pezeshk::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        // Only a move to another control of this form counts as leaving a box; a message or a
-        // list taking the focus for a while does not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == code_ && !code_->text().isEmpty())
-                lookUp(store_.find(code_->text()));
-            else if (watched == council_ && !council_->text().trimmed().isEmpty())
-                lookUp(store_.findByCouncilNumber(council_->text()));
-            else if (watched == speciality_)
-                specialityLeft();
-        }
-    }
-    if (watched == speciality_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
-            pickSpeciality();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    commands_.show(RecordCommands::Record::New);
 }
 
 void Tcode_pezeshk::lookUp(const Result<std::optional<Doctor>>& found)
@@ -235,11 +208,11 @@ void Tcode_pezeshk::lookUp(const Result<std::optional<Doctor>>& found)
     }
     // Not there: the boxes stay as typed.
     if (!*found) {
-        setFound(false);
+        commands_.show(RecordCommands::Record::New);
         return;
     }
     showDoctor(**found);
-    setFound(true);
+    commands_.show(RecordCommands::Record::Found);
 }
 
 void Tcode_pezeshk::specialityTyped()
@@ -273,7 +246,7 @@ void Tcode_pezeshk::gridRowChosen(int row)
     if (row < 0 || row >= int(shown_.size()))
         return;
     showDoctor(shown_[size_t(row)]);
-    setFound(true);
+    commands_.show(RecordCommands::Record::Found);
 }
 
 void Tcode_pezeshk::showDoctor(const Doctor& d)
@@ -327,13 +300,6 @@ void Tcode_pezeshk::reloadGrid()
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);  // the name
 }
 
-void Tcode_pezeshk::setFound(bool found)
-{
-    saveAction_->setEnabled(!found);
-    editAction_->setEnabled(found);
-    deleteAction_->setEnabled(found);
-}
-
 void Tcode_pezeshk::clearBoxes(bool proposeCode)
 {
     proposed_.clear();
@@ -356,57 +322,31 @@ void Tcode_pezeshk::clearBoxes(bool proposeCode)
     code_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Tcode_pezeshk::allowed()
-{
-    if (DoctorStore::mayChange(session_.CurrentRights))
-        return true;
-    showPlainMessage(this, code_table_text::noRight);
-    return false;
-}
-
 void Tcode_pezeshk::save()
 {
-    if (!saveAction_->isEnabled() || !allowed())
+    using Command = RecordCommands::Command;
+    if (!commands_.mayRun(Command::Save))
         return;
     const Doctor d = typedDoctor();
     const auto source = !proposed_.isEmpty() && d.code == proposed_ ? DoctorStore::CodeSource::Proposed
                                                                      : DoctorStore::CodeSource::Typed;
-    const auto added = store_.add(d, source);
-    if (!added) {
-        showRefusal(this, added.status());
-        return;
-    }
-    reloadGrid();
-    showPlainMessage(this, doctor_text::saved);
-    clearBoxes(true);
+    commands_.finish(Command::Save, store_.add(d, source).status(), doctor_text::saved);
 }
 
 void Tcode_pezeshk::edit()
 {
-    if (!editAction_->isEnabled() || !allowed())
-        return;
-    const Status updated = store_.update(typedDoctor());
-    if (!updated) {
-        showRefusal(this, updated);
-        return;
-    }
-    reloadGrid();
-    showPlainMessage(this, doctor_text::edited);
-    clearBoxes(true);
+    using Command = RecordCommands::Command;
+    if (commands_.mayRun(Command::Edit))
+        commands_.finish(Command::Edit, store_.update(typedDoctor()), doctor_text::edited);
 }
 
 void Tcode_pezeshk::remove()
 {
-    if (!deleteAction_->isEnabled() || !allowed())
+    using Command = RecordCommands::Command;
+    if (!commands_.mayRun(Command::Delete))
         return;
     const auto removed = store_.remove(typedDoctor());
-    if (!removed) {
-        showRefusal(this, removed.status());
+    if (removed && !*removed)
         return;
-    }
-    if (!*removed)
-        return;
-    reloadGrid();
-    showPlainMessage(this, doctor_text::deleted);
-    clearBoxes(false);
+    commands_.finish(Command::Delete, removed.status(), doctor_text::deleted);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "basedata/doctor_store.h"
+#include "shell/ui/keyboard_dialog.h"
+#include "shell/ui/record_commands.h"
 
-#include <QDialog>
 #include <vector>
 
 class QAction;
@@ -17,8 +18,9 @@ class Session;
 // The prescribing doctors form. On showing it proposes the next code; leaving the code box or
 // the council number box looks the doctor up and fills the boxes. A found doctor can be edited
 // or deleted, a new one saved. The speciality box shows the name of an active speciality;
-// Page Down or Insert there opens the list of active specialities.
-class Tcode_pezeshk : public QDialog {
+// Page Down or Insert there opens the list of active specialities. The form reports in the plain
+// message box.
+class Tcode_pezeshk : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tcode_pezeshk(Session& session, QWidget* parent = nullptr);
@@ -28,8 +30,6 @@ public:
     void remove();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -39,12 +39,10 @@ private:
     void pickSpeciality();
     void gridRowChosen(int row);
     void reloadGrid();
-    void setFound(bool found);
     void showDoctor(const Doctor& doctor);
     Doctor typedDoctor() const;
     // Empties the boxes for the next doctor; with proposeCode, the next free code is offered.
     void clearBoxes(bool proposeCode);
-    bool allowed();
 
     Session& session_;
     DoctorStore store_;
@@ -64,7 +62,5 @@ private:
     QStandardItemModel* model_;
     std::vector<Doctor> shown_;
     QString proposed_;  // the code offered; saving it draws the next free code again
-    QAction* saveAction_;
-    QAction* editAction_;
-    QAction* deleteAction_;
+    RecordCommands commands_;
 };

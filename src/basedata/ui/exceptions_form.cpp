@@ -2,17 +2,16 @@
 
 #include "shell/menu_tree.h"
 #include "shell/session.h"
+#include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -70,7 +69,8 @@ ListNarrowing TFmRaftar::Typed::narrowing() const
     return {};
 }
 
-TFmRaftar::TFmRaftar(Session& session, QWidget* parent) : QDialog(parent), session_(session), store_(session.db())
+TFmRaftar::TFmRaftar(Session& session, QWidget* parent)
+    : KeyboardDialog(parent), session_(session), store_(session.db())
 {
     setObjectName(QStringLiteral("FmRaftar"));
     setWindowTitle(QStringLiteral("ثبت استثنائات بيمه ها و سرويس ها"));
@@ -95,32 +95,15 @@ TFmRaftar::TFmRaftar(Session& session, QWidget* parent) : QDialog(parent), sessi
         boxes_[size_t(i)] = new QLineEdit(this);
         boxes_[size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
         boxes_[size_t(i)]->setMaxLength(18);
-        boxes_[size_t(i)]->installEventFilter(this);
         entries->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0);
         entries->addWidget(boxes_[size_t(i)], i, 1);
     }
 
-    auto* saveButton = new QPushButton(QStringLiteral("ذخيره (F4)"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setAutoDefault(false);
-    connect(saveButton, &QPushButton::clicked, this, &TFmRaftar::save);
-    auto* exitButton = new QPushButton(QStringLiteral("خروج (F10)"), this);
-    exitButton->setObjectName(QStringLiteral("exitButton"));
-    exitButton->setAutoDefault(false);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* saveAction = new QAction(this);
-    saveAction->setShortcut(Qt::Key_F4);
-    connect(saveAction, &QAction::triggered, this, &TFmRaftar::save);
-    addAction(saveAction);
-    auto* exitAction = new QAction(this);
-    exitAction->setShortcut(Qt::Key_F10);
-    connect(exitAction, &QAction::triggered, this, &QDialog::reject);
-    addAction(exitAction);
-
     auto* side = new QVBoxLayout;
     side->addLayout(entries);
-    side->addWidget(saveButton);
-    side->addWidget(exitButton);
+    CommandBar bar(this, side);
+    bar.add({.name = "save", .text = QStringLiteral("ذخيره (F4)"), .key = Qt::Key_F4}, [this] { save(); });
+    bar.add({.name = "exit", .text = QStringLiteral("خروج (F10)"), .key = Qt::Key_F10}, [this] { reject(); });
     side->addStretch(1);
     auto* grids = new QVBoxLayout;
     grids->addWidget(servicesGrid_, 3);
@@ -136,7 +119,7 @@ TFmRaftar::TFmRaftar(Session& session, QWidget* parent) : QDialog(parent), sessi
 
 void TFmRaftar::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     servicesGrid_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -245,32 +228,10 @@ bool TFmRaftar::gridKey(QTableView* grid, QKeyEvent* event)
 
 bool TFmRaftar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == servicesGrid_ || watched == insurersGrid_)
-            return gridKey(static_cast<QTableView*>(watched), key) || QDialog::eventFilter(watched, event);
-        for (size_t i = 0; i < boxes_.size(); ++i) {
-            if (watched == boxes_[i] && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                if (i + 1 < boxes_.size())
-                    boxes_[i + 1]->setFocus(Qt::TabFocusReason);
-                else
-                    findChild<QPushButton*>(QStringLiteral("saveButton"))->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFmRaftar::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter presses the focused button and nothing else.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);  // Esc closes
+    if ((watched == servicesGrid_ || watched == insurersGrid_) && event->type() == QEvent::KeyPress &&
+        gridKey(static_cast<QTableView*>(watched), static_cast<QKeyEvent*>(event)))
+        return true;
+    return KeyboardDialog::eventFilter(watched, event);
 }
 
 void TFmRaftar::save()

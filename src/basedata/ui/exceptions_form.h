@@ -1,8 +1,8 @@
 #pragma once
 
 #include "basedata/exception_store.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 #include <array>
 #include <vector>
 
@@ -16,9 +16,9 @@ class Session;
 // F4 writes them (empty boxes as 0), inserting the pair's row or updating it.
 //
 // Typing in a grid narrows it: digits by code, letters by name, both from the start; Backspace
-// takes the last character back. Enter moves from the services to the insurers, and from the
-// insurers to the first box.
-class TFmRaftar : public QDialog {
+// takes the last character back. Enter moves from the services to the insurers, from the
+// insurers to the first box, and on through the boxes to "ذخيره".
+class TFmRaftar : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit TFmRaftar(Session& session, QWidget* parent = nullptr);
@@ -27,7 +27,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

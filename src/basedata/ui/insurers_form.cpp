@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,12 +77,12 @@ void TFmBimeh::buildInsurerPanel()
     buttons->addWidget(p->findChild<QPushButton*>(QStringLiteral("insurerCancel")));
     layout->addLayout(buttons, r, 0, 1, 2);
 
-    flow(name_, rcode_, rcode_);
-    flow(rcode_, scode_, nullptr);
-    flow(scode_, mcode_, nullptr);
-    flow(mcode_, pathName_, nullptr);
-    flow(pathName_, active_, save);
-    flow(active_, save, name_);
+    setFlow(name_, rcode_, rcode_);
+    setFlow(rcode_, scode_, nullptr);
+    setFlow(scode_, mcode_, nullptr);
+    setFlow(mcode_, pathName_, nullptr);
+    setFlow(pathName_, active_, save);
+    setFlow(active_, save, name_);
 }
 
 void TFmBimeh::buildPeriodPanel()
@@ -100,7 +99,7 @@ void TFmBimeh::buildPeriodPanel()
     toDate_ = new MaskEdit(MaskEdit::dateTemplate(), p);
     toDate_->setObjectName(QStringLiteral("toDate"));
     for (MaskEdit* date : {fromDate_, toDate_})
-        date->installEventFilter(this);
+        onLeave(date, [this, date] { dateLeft(date); });
 
     auto* layout = new QGridLayout(p);
     const std::pair<const char*, QWidget*> rows[] = {
@@ -117,16 +116,10 @@ void TFmBimeh::buildPeriodPanel()
     buttons->addWidget(p->findChild<QPushButton*>(QStringLiteral("periodCancel")));
     layout->addLayout(buttons, r, 0, 1, 2);
 
-    flow(deduct_, deductSalamat_, save);
-    flow(deductSalamat_, fromDate_, deduct_);
-    flow(fromDate_, toDate_, deduct_);
-    flow(toDate_, save, fromDate_);
-}
-
-const Insurer* TFmBimeh::currentInsurer() const
-{
-    const int row = currentRow(Grid::Master);
-    return row >= 0 && row < int(insurers_.size()) ? &insurers_[size_t(row)] : nullptr;
+    setFlow(deduct_, deductSalamat_, save);
+    setFlow(deductSalamat_, fromDate_, deduct_);
+    setFlow(fromDate_, toDate_, deduct_);
+    setFlow(toDate_, save, fromDate_);
 }
 
 void TFmBimeh::reloadInsurers(std::optional<qint64> select)
@@ -137,15 +130,10 @@ void TFmBimeh::reloadInsurers(std::optional<qint64> select)
         return;
     }
     insurers_ = std::move(*insurers);
-    QList<QStringList> rows;
-    int current = 0;
-    for (size_t i = 0; i < insurers_.size(); ++i) {
-        const Insurer& ins = insurers_[i];
-        rows << QStringList{QString::number(ins.code), ins.name, stateText(ins.active)};
-        if (select && ins.code == *select)
-            current = int(i);
-    }
-    fillGrid(Grid::Master, rows, current);
+    fillGrid(
+        Grid::Master, insurers_,
+        [](const Insurer& i) { return QStringList{QString::number(i.code), i.name, stateText(i.active)}; },
+        [](const Insurer& i) { return i.code; }, select);
 }
 
 void TFmBimeh::masterRowChanged(int) { reloadPeriods(std::nullopt); }
@@ -153,8 +141,6 @@ void TFmBimeh::masterRowChanged(int) { reloadPeriods(std::nullopt); }
 void TFmBimeh::reloadPeriods(std::optional<qint64> selectRow)
 {
     periods_.clear();
-    QList<QStringList> rows;
-    int current = 0;
     if (const Insurer* insurer = currentInsurer()) {
         auto periods = store_.periods(insurer->code);
         if (!periods) {
@@ -162,14 +148,13 @@ void TFmBimeh::reloadPeriods(std::optional<qint64> selectRow)
             return;
         }
         periods_ = std::move(*periods);
-        for (size_t i = 0; i < periods_.size(); ++i) {
-            const CoveragePeriod& p = periods_[i];
-            rows << QStringList{percentText(p.deduct), QString::number(p.deductSalamat), p.fromD, p.toD};
-            if (selectRow && p.row == *selectRow)
-                current = int(i);
-        }
     }
-    fillGrid(Grid::Detail, rows, current);
+    fillGrid(
+        Grid::Detail, periods_,
+        [](const CoveragePeriod& p) {
+            return QStringList{percentText(p.deduct), QString::number(p.deductSalamat), p.fromD, p.toD};
+        },
+        [](const CoveragePeriod& p) { return p.row; }, selectRow);
 }
 
 void TFmBimeh::startNew(Grid grid)
@@ -233,16 +218,6 @@ void TFmBimeh::dateLeft(MaskEdit* box)
         problems.showIfAny(this);
         box->setFocus(Qt::OtherFocusReason);
     });
-}
-
-bool TFmBimeh::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == fromDate_ || watched == toDate_) && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            dateLeft(static_cast<MaskEdit*>(watched));
-    }
-    return MasterDetailPanel::eventFilter(watched, event);
 }
 
 InsurerDraft TFmBimeh::insurerDraft() const

@@ -21,21 +21,16 @@ protected:
     void startEdit(Grid grid) override;
     bool store(Grid grid, EditState state) override;
     void masterRowChanged(int row) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildInsurerPanel();
     void buildPeriodPanel();
     void reloadInsurers(std::optional<qint64> select);
     void reloadPeriods(std::optional<qint64> selectRow);
-    const Insurer* currentInsurer() const;
+    const Insurer* currentInsurer() const { return currentRecord(Grid::Master, insurers_); }
     void dateLeft(MaskEdit* box);
     InsurerDraft insurerDraft() const;
     PeriodDraft periodDraft() const;
-
-    InsurerStore store_;
-    std::vector<Insurer> insurers_;
-    std::vector<CoveragePeriod> periods_;
 
     QFrame* insurerPanel_;
     QLineEdit* name_;
@@ -50,4 +45,8 @@ private:
     QLineEdit* deductSalamat_;
     MaskEdit* fromDate_;
     MaskEdit* toDate_;
+
+    InsurerStore store_;
+    std::vector<Insurer> insurers_;
+    std::vector<CoveragePeriod> periods_;
 };

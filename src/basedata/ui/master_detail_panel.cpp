@@ -6,11 +6,11 @@
 #include "shell/ui/dialogs.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -19,14 +19,14 @@
 
 namespace {
 int index(MasterDetailPanel::Grid g) { return g == MasterDetailPanel::Grid::Master ? 0 : 1; }
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 }  // namespace
 
 MasterDetailPanel::MasterDetailPanel(Session& session, const QString& rightsItem, Qt::Orientation gridsAlong,
                                      QWidget* parent)
-    : QDialog(parent), session_(session), rightsItem_(rightsItem)
+    : KeyboardDialog(parent), session_(session), rightsItem_(rightsItem)
 {
+    // Enter presses the focused button and moves nowhere; the panels' boxes walk with setFlow.
+    setEnterMovesOn(false);
     setLayoutDirection(Qt::RightToLeft);
     setFont(dialog_look::persianFont(10));
 
@@ -204,12 +204,6 @@ void MasterDetailPanel::closePanel()
     grid(active)->setFocus(Qt::OtherFocusReason);
 }
 
-void MasterDetailPanel::flow(QWidget* box, QWidget* forward, QWidget* back)
-{
-    flows_.insert(box, Flow{forward, back});
-    box->installEventFilter(this);
-}
-
 void MasterDetailPanel::setEditing(bool editing)
 {
     saveAction_->setEnabled(editing);
@@ -247,47 +241,26 @@ bool MasterDetailPanel::eventFilter(QObject* watched, QEvent* event)
             continue;
         if (!openPanel_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
             setActiveGrid(i == 0 ? Grid::Master : Grid::Detail);
-        return QDialog::eventFilter(watched, event);
+        break;
     }
-    if (event->type() == QEvent::KeyPress) {
-        auto it = flows_.constFind(watched);
-        if (it != flows_.constEnd()) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            QWidget* to = nullptr;
-            if (isEnter(key) || key->key() == Qt::Key_Down)
-                to = it->forward;
-            else if (key->key() == Qt::Key_Up)
-                to = it->back;
-            else
-                return QDialog::eventFilter(watched, event);
-            if (to)
-                to->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return KeyboardDialog::eventFilter(watched, event);
 }
 
-void MasterDetailPanel::keyPressEvent(QKeyEvent* event)
+void MasterDetailPanel::closeByKey(int key)
 {
-    if (event->key() == Qt::Key_Escape) {
-        // The panels' cancel buttons answer Esc; with no panel open Esc does nothing.
+    // The panels' cancel buttons answer Esc; with no panel open Esc does nothing. F10 is the exit
+    // command, refused while a panel is open.
+    if (key == Qt::Key_Escape) {
         if (openPanel_)
             cancel();
         return;
     }
-    if (isEnter(event)) {
-        // Enter presses the focused button; elsewhere it never presses a button by default.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    exit();
 }
 
 void MasterDetailPanel::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     if (!openPanel_)
         grid(activeGrid_)->setFocus(Qt::OtherFocusReason);
 }

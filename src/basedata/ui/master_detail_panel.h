@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QDialog>
-#include <QHash>
+#include "shell/ui/keyboard_dialog.h"
+
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -22,7 +24,7 @@ class Session;
 // enabled; while a panel is open only Save and Cancel are, and both grids are disabled. A
 // command that is disabled does nothing, however it is reached. A double click on a grid edits.
 // Esc while a panel is open cancels it; Esc otherwise does nothing.
-class MasterDetailPanel : public QDialog {
+class MasterDetailPanel : public KeyboardDialog {
     Q_OBJECT
 public:
     enum class Grid { Master = 1, Detail = 2 };
@@ -51,7 +53,28 @@ protected:
     // The grid's rows, each a list of cell texts; the current row afterwards is `current` (or the
     // first row when it is out of range).
     void fillGrid(Grid which, const QList<QStringList>& rows, int current = 0);
+    // The grid's rows from records, one row of cells each; the current row afterwards is the one
+    // whose key is `select` (or the first).
+    template <class Record, class Cells, class Key>
+    void fillGrid(Grid which, const std::vector<Record>& records, Cells cells, Key key, std::optional<qint64> select)
+    {
+        QList<QStringList> rows;
+        int current = 0;
+        for (size_t i = 0; i < records.size(); ++i) {
+            rows << cells(records[i]);
+            if (select && key(records[i]) == *select)
+                current = int(i);
+        }
+        fillGrid(which, rows, current);
+    }
     int currentRow(Grid which) const;
+    // The record under the grid's current row, or null.
+    template <class Record>
+    const Record* currentRecord(Grid which, const std::vector<Record>& records) const
+    {
+        const int row = currentRow(which);
+        return row >= 0 && row < int(records.size()) ? &records[size_t(row)] : nullptr;
+    }
 
     // A new editor panel over the grids, hidden until opened, with its own "ذخيره" and
     // "انصراف" buttons (named prefix + "Save", prefix + "Cancel").
@@ -60,9 +83,6 @@ protected:
     // Shows the panel in the given state with the focus on `focus`.
     void openPanel(QFrame* panel, EditState state, QWidget* focus);
     QFrame* openPanelWidget() const { return openPanel_; }
-
-    // Enter and Down in `box` move to `forward`, Up to `back` (either may be null: no move).
-    void flow(QWidget* box, QWidget* forward, QWidget* back);
 
     // Whether New works while the grid is active (service groups are fixed, for instance).
     virtual bool mayAddTo(Grid) const { return true; }
@@ -75,7 +95,7 @@ protected:
     virtual void masterRowChanged(int row) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void closeByKey(int key) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -95,11 +115,6 @@ private:
     QGridLayout* stage_;
     QFrame* openPanel_ = nullptr;
     QList<QFrame*> panels_;
-    struct Flow {
-        QWidget* forward;
-        QWidget* back;
-    };
-    QHash<QObject*, Flow> flows_;
     QAction* newAction_;
     QAction* saveAction_;
     QAction* cancelAction_;

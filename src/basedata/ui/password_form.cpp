@@ -5,13 +5,12 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TFrmUser::TFrmUser(Database& db, qint64 currentUserCode, QWidget* parent)
-    : QDialog(parent), store_(db), userCode_(currentUserCode)
+    : KeyboardDialog(parent), store_(db), userCode_(currentUserCode)
 {
     setObjectName(QStringLiteral("FrmUser"));
     setWindowTitle(QStringLiteral("تغيير رمز ورود"));
@@ -52,26 +51,10 @@ TFrmUser::TFrmUser(Database& db, qint64 currentUserCode, QWidget* parent)
 
 void TFrmUser::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     ghadim_->clear();
     jadid_->clear();
     ghadim_->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrmUser::keyPressEvent(QKeyEvent* event)
-{
-    // Enter walks old password -> new password -> the change button, which Enter then presses.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == ghadim_) {
-            jadid_->setFocus(Qt::TabFocusReason);
-            return;
-        }
-        if (focusWidget() == jadid_) {
-            change_->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFrmUser::changePassword()

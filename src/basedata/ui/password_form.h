@@ -1,8 +1,7 @@
 #pragma once
 
 #include "basedata/user_store.h"
-
-#include <QDialog>
+#include "shell/ui/keyboard_dialog.h"
 
 class Database;
 class QLineEdit;
@@ -10,7 +9,8 @@ class QPushButton;
 
 // The logged-in user's own password change. The new password may not be the current one; it is
 // never compared with other users' passwords, since a refusal would reveal one of theirs.
-class TFrmUser : public QDialog {
+// Enter walks old password, new password, the change button (which it then presses).
+class TFrmUser : public KeyboardDialog {
     Q_OBJECT
 public:
     TFrmUser(Database& db, qint64 currentUserCode, QWidget* parent = nullptr);
@@ -18,7 +18,6 @@ public:
     void changePassword();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

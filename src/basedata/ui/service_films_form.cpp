@@ -1,15 +1,16 @@
 #include "basedata/ui/service_films_form.h"
 
-#include "basedata/ui/code_table_form.h"
-#include "reception/lookup_query.h"
-#include "reception/ui/pick_list.h"
+#include "basedata/code_table.h"
+#include "shell/lookup_query.h"
 #include "shell/session.h"
+#include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/pick_list.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,7 +29,23 @@ namespace text = service_film_text;
 // ---- Tr_s_f_new ----
 
 Tr_s_f_new::Tr_s_f_new(Session& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), session_(session), store_(session.db())
+    : KeyboardDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      session_(session),
+      store_(session.db()),
+      commands_(this, RefusalShown::InPlainMessage, RecordCommands::ConfirmationShown::InStrip,
+                {.allowed =
+                     [this] {
+                         if (ServiceFilms::mayChange(session_.CurrentRights))
+                             return true;
+                         showPlainMessage(this, code_table_text::noRight);
+                         return false;
+                     },
+                 .reload = [this] { emit filmsChanged(); },
+                 .clear = [this](auto) {
+                     film_->clear();
+                     filmName_->clear();
+                     film_->setFocus(Qt::OtherFocusReason);
+                 }})
 {
     setObjectName(QStringLiteral("Tr_s_f_new"));
     setLayoutDirection(Qt::RightToLeft);
@@ -39,8 +56,9 @@ Tr_s_f_new::Tr_s_f_new(Session& session, QWidget* parent)
     film_->setValidator(new DigitsOnly(film_));
     film_->setMaxLength(9);
     film_->setMaximumWidth(90);
-    film_->installEventFilter(this);
     connect(film_, &QLineEdit::textChanged, this, &Tr_s_f_new::filmTyped);
+    onLeave(film_, [this] { filmLeft(); });
+    onPick(film_, [this] { pickFilm(); });
     filmName_ = new QLineEdit(this);
     filmName_->setObjectName(QStringLiteral("n_film"));
     filmName_->setReadOnly(true);
@@ -69,6 +87,8 @@ Tr_s_f_new::Tr_s_f_new(Session& session, QWidget* parent)
     layout->addLayout(filmRow);
     layout->addLayout(buttons);
     setStyleSheet(QStringLiteral("Tr_s_f_new { border: 2px solid #5a7fa8; }"));
+    // Enter presses the action button (the default button) wherever the focus is.
+    setEnterMovesOn(false);
     resize(420, 100);
 }
 
@@ -86,28 +106,11 @@ void Tr_s_f_new::prepare(Action action, qint64 service, std::optional<ServiceFil
 
 void Tr_s_f_new::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     // Centred on the screen, as a borderless dialog has no frame to be placed by.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     film_->setFocus(Qt::OtherFocusReason);
-}
-
-bool Tr_s_f_new::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == film_ && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            filmLeft();
-    }
-    if (watched == film_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
-            pickFilm();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Tr_s_f_new::filmTyped()
@@ -131,7 +134,7 @@ void Tr_s_f_new::filmLeft()
     auto name = store_.usableFilm(film_->text());
     if (!name) {
         filmName_->clear();
-        showRefusal(this, name.status());
+        showFailure(this, name.status(), RefusalShown::InPlainMessage);
         film_->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -154,10 +157,13 @@ void Tr_s_f_new::act()
         film_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!ServiceFilms::mayChange(session_.CurrentRights)) {
-        showPlainMessage(this, code_table_text::noRight);
+    // The one button does whichever command the dialog was opened for.
+    using Command = RecordCommands::Command;
+    const Command command = action_ == Action::Add      ? Command::Save
+                            : action_ == Action::Change ? Command::Edit
+                                                        : Command::Delete;
+    if (!commands_.mayRun(command))
         return;
-    }
     const qint64 service = service_->text().toLongLong();
     Status done;
     QString confirmation;
@@ -175,15 +181,8 @@ void Tr_s_f_new::act()
         confirmation = text::removed;
         break;
     }
-    if (!done) {
-        showRefusal(this, done);
+    if (!commands_.finish(command, done, confirmation))
         return;
-    }
-    emit filmsChanged();
-    Tok::showConfirmation(this, confirmation);
-    film_->clear();
-    filmName_->clear();
-    film_->setFocus(Qt::OtherFocusReason);
     // Several films are often added in a row; a change or a removal is one at a time.
     if (action_ != Action::Add)
         accept();
@@ -192,7 +191,7 @@ void Tr_s_f_new::act()
 // ---- TR_service_film ----
 
 TR_service_film::TR_service_film(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), store_(session.db())
+    : KeyboardDialog(parent), session_(session), store_(session.db())
 {
     setObjectName(QStringLiteral("TR_service_film"));
     setWindowTitle(QStringLiteral("ثبت فيلمهاي مورد نياز براي هر گرافي"));
@@ -238,24 +237,19 @@ TR_service_film::TR_service_film(Session& session, QWidget* parent)
     connect(servicesGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { reloadFilms(); });
 
     auto* buttons = new QHBoxLayout;
-    auto command = [&](const char* name, const QString& text, int key, auto slot) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        buttons->addWidget(button);
-    };
-    command("new", QStringLiteral("F1 جديد"), Qt::Key_F1, &TR_service_film::newFilm);
-    command("change", QStringLiteral("F3 اصلاح"), Qt::Key_F3, &TR_service_film::changeFilm);
-    command("remove", QStringLiteral("F4 حذف"), Qt::Key_F4, &TR_service_film::removeFilm);
-    command("close", QStringLiteral("F10 خروج"), Qt::Key_F10, &QDialog::reject);
+    CommandBar bar(this, buttons);
+    const struct {
+        const char* name;
+        QString text;
+        int key;
+        void (TR_service_film::*slot)();
+    } commands[] = {{"new", QStringLiteral("F1 جديد"), Qt::Key_F1, &TR_service_film::newFilm},
+                    {"change", QStringLiteral("F3 اصلاح"), Qt::Key_F3, &TR_service_film::changeFilm},
+                    {"remove", QStringLiteral("F4 حذف"), Qt::Key_F4, &TR_service_film::removeFilm},
+                    {"close", QStringLiteral("F10 خروج"), Qt::Key_F10, &QDialog::reject}};
+    for (const auto& c : commands)
+        bar.add({.name = c.name, .text = c.text, .key = c.key, .buttonTakesFocus = false},
+                [this, slot = c.slot] { (this->*slot)(); });
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(radiology_);
@@ -276,7 +270,7 @@ TR_service_film::TR_service_film(Session& session, QWidget* parent)
 
 void TR_service_film::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     typedCode_->clear();
     typedName_->clear();
     typed_ = Typed::None;
@@ -290,20 +284,11 @@ void TR_service_film::showEvent(QShowEvent* event)
     servicesGrid_->setFocus(Qt::OtherFocusReason);
 }
 
-void TR_service_film::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool TR_service_film::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == servicesGrid_ && event->type() == QEvent::KeyPress && servicesKey(static_cast<QKeyEvent*>(event)))
         return true;
-    return QDialog::eventFilter(watched, event);
+    return KeyboardDialog::eventFilter(watched, event);
 }
 
 bool TR_service_film::servicesKey(QKeyEvent* event)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "basedata/service_films.h"
+#include "shell/ui/keyboard_dialog.h"
+#include "shell/ui/record_commands.h"
 
-#include <QDialog>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,8 @@ class Session;
 // The small dialog that adds, changes or removes one film of a service. Its action button is
 // pressed by Enter; after an addition it stays open for the next film, after a change or a
 // removal it closes. Page Down or Insert in the film code opens the list of active films.
-class Tr_s_f_new : public QDialog {
+// Refusals are shown in the plain message box, confirmations in the confirmation strip.
+class Tr_s_f_new : public KeyboardDialog {
     Q_OBJECT
 public:
     enum class Action { Add, Change, Remove };
@@ -32,7 +34,6 @@ signals:
     void filmsChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -48,12 +49,13 @@ private:
     QLineEdit* filmName_;
     QLineEdit* service_;
     QPushButton* sabt_;
+    RecordCommands commands_;
 };
 
 // The films each radiology or mammography service needs. The services list narrows by the two
 // check boxes, or by digits (a code) or letters (a name) typed while it has the focus; the films
 // grid follows the current service. F1 adds a film, F3 changes and F4 removes the selected one.
-class TR_service_film : public QDialog {
+class TR_service_film : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit TR_service_film(Session& session, QWidget* parent = nullptr);
@@ -67,7 +69,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

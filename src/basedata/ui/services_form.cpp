@@ -1,15 +1,13 @@
 #include "basedata/ui/services_form.h"
 
-#include "reception/ui/tariff_search.h"
 #include "shell/session.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/tariff_search.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,8 +86,8 @@ void TFmservices::buildGroupPanel()
     buttons->addWidget(save);
     buttons->addWidget(groupPanel_->findChild<QPushButton*>(QStringLiteral("groupCancel")));
     layout->addLayout(buttons, 2, 0, 1, 2);
-    flow(groupName_, groupActive_, save);
-    flow(groupActive_, save, groupName_);
+    setFlow(groupName_, groupActive_, save);
+    setFlow(groupActive_, save, groupName_);
 }
 
 void TFmservices::buildServicePanel()
@@ -166,23 +164,19 @@ void TFmservices::buildServicePanel()
     buttons->addWidget(servicePanel_->findChild<QPushButton*>(QStringLiteral("serviceCancel")));
     layout->addLayout(buttons, r, 0, 1, 4);
 
-    flow(code_, name_, save);
-    flow(icd_, name_, code_);
-    flow(name_, rvuCode_, save);  // Up goes to the code box when it is shown (showOwnCodeBoxes)
-    flow(rvuCode_, tarefeh_, name_);
-    flow(tarefeh_, pesc_, rvuCode_);
-    flow(pesc_, num_, tarefeh_);
-    flow(num_, mazad_, pesc_);
-    flow(mazad_, save, num_);
-    flow(active_, save, nullptr);
+    setFlow(code_, name_, save);
+    setFlow(icd_, name_, code_);
+    setFlow(name_, rvuCode_, save);  // Up goes to the code box when it is shown (showOwnCodeBoxes)
+    setFlow(rvuCode_, tarefeh_, name_);
+    setFlow(tarefeh_, pesc_, rvuCode_);
+    setFlow(pesc_, num_, tarefeh_);
+    setFlow(num_, mazad_, pesc_);
+    setFlow(mazad_, save, num_);
+    setFlow(active_, save, nullptr);
 
     connect(rvuCode_, &QLineEdit::textChanged, this, &TFmservices::lookUpTariffCode);
-}
-
-const ServiceGroup* TFmservices::currentGroup() const
-{
-    const int row = currentRow(Grid::Master);
-    return row >= 0 && row < int(groups_.size()) ? &groups_[size_t(row)] : nullptr;
+    onLeave(rvuCode_, [this] { tariffCodeLeft(); });
+    onPick(rvuCode_, [this] { searchTariffBook(); }, PickKeys::PageDown);
 }
 
 void TFmservices::reloadGroups(std::optional<qint64> select)
@@ -193,14 +187,9 @@ void TFmservices::reloadGroups(std::optional<qint64> select)
         return;
     }
     groups_ = std::move(*groups);
-    QList<QStringList> rows;
-    int current = 0;
-    for (size_t i = 0; i < groups_.size(); ++i) {
-        rows << QStringList{groups_[i].name, stateText(groups_[i].active)};
-        if (select && groups_[i].code == *select)
-            current = int(i);
-    }
-    fillGrid(Grid::Master, rows, current);
+    fillGrid(
+        Grid::Master, groups_, [](const ServiceGroup& g) { return QStringList{g.name, stateText(g.active)}; },
+        [](const ServiceGroup& g) { return g.code; }, select);
 }
 
 void TFmservices::masterRowChanged(int) { reloadServices(std::nullopt); }
@@ -208,8 +197,6 @@ void TFmservices::masterRowChanged(int) { reloadServices(std::nullopt); }
 void TFmservices::reloadServices(std::optional<qint64> select)
 {
     services_.clear();
-    QList<QStringList> rows;
-    int current = 0;
     if (const ServiceGroup* group = currentGroup()) {
         auto services = store_.services(group->code);
         if (!services) {
@@ -217,17 +204,16 @@ void TFmservices::reloadServices(std::optional<qint64> select)
             return;
         }
         services_ = std::move(*services);
-        for (size_t i = 0; i < services_.size(); ++i) {
-            const Service& s = services_[i];
-            rows << QStringList{QString::number(s.code), s.name, numberText(s.num), numberText(s.tarefeh),
-                                numberText(s.mazad), numberText(s.pesc), stateText(s.active), kindText(s.serCode),
-                                s.surgical ? QStringLiteral("جراحي") : QStringLiteral("طبي"),
-                                s.internal ? QStringLiteral("داخلي") : QStringLiteral("خارجي")};
-            if (select && s.code == *select)
-                current = int(i);
-        }
     }
-    fillGrid(Grid::Detail, rows, current);
+    fillGrid(
+        Grid::Detail, services_,
+        [](const Service& s) {
+            return QStringList{QString::number(s.code), s.name, numberText(s.num), numberText(s.tarefeh),
+                               numberText(s.mazad), numberText(s.pesc), stateText(s.active), kindText(s.serCode),
+                               s.surgical ? QStringLiteral("جراحي") : QStringLiteral("طبي"),
+                               s.internal ? QStringLiteral("داخلي") : QStringLiteral("خارجي")};
+        },
+        [](const Service& s) { return s.code; }, select);
 }
 
 void TFmservices::showOwnCodeBoxes()
@@ -236,7 +222,7 @@ void TFmservices::showOwnCodeBoxes()
     const bool own = group && ServiceStore::typesOwnCodes(group->code);
     for (QWidget* w : std::initializer_list<QWidget*>{codeLabel_, code_, icdLabel_, icd_})
         w->setVisible(own);
-    flow(name_, rvuCode_, own ? static_cast<QWidget*>(code_) : panelSaveButton(servicePanel_));
+    setFlow(name_, rvuCode_, own ? static_cast<QWidget*>(code_) : panelSaveButton(servicePanel_));
 }
 
 void TFmservices::startNew(Grid grid)
@@ -358,22 +344,6 @@ void TFmservices::tariffCodeLeft()
         Terrore::showError(this, ServiceStore::unknownTariffCode());
         rvuCode_->setFocus(Qt::OtherFocusReason);
     });
-}
-
-bool TFmservices::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == rvuCode_) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown) {
-            searchTariffBook();
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                tariffCodeLeft();
-        }
-    }
-    return MasterDetailPanel::eventFilter(watched, event);
 }
 
 ServiceDraft TFmservices::draft() const

@@ -24,14 +24,13 @@ protected:
     void startEdit(Grid grid) override;
     bool store(Grid grid, EditState state) override;
     void masterRowChanged(int row) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildGroupPanel();
     void buildServicePanel();
     void reloadGroups(std::optional<qint64> select);
     void reloadServices(std::optional<qint64> select);
-    const ServiceGroup* currentGroup() const;
+    const ServiceGroup* currentGroup() const { return currentRecord(Grid::Master, groups_); }
     // Shows or hides the hand-typed code and ICD boxes by the current group.
     void showOwnCodeBoxes();
     void lookUpTariffCode();

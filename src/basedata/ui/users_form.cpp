@@ -1,43 +1,25 @@
 #include "basedata/ui/users_form.h"
 
+#include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kIncomplete = QStringLiteral("اطلاعات ورودي شما ناقص مي باشد");
-
-// User codes are numbers. Persian and Arabic-Indic digits are taken as the same digits, so the
-// keyboard layout does not matter; anything else is refused.
-class CodeValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        for (QChar& c : input) {
-            if (!c.isDigit())
-                return Invalid;
-            c = QChar(u'0' + c.digitValue());
-        }
-        return Acceptable;
-    }
-};
 
 struct RightBox {
     const char* name;
@@ -79,7 +61,11 @@ const std::array<GridColumn, 10> kGridRights{{
 
 }  // namespace
 
-Tt_user::Tt_user(Database& db, QWidget* parent) : QDialog(parent), store_(db)
+Tt_user::Tt_user(Database& db, QWidget* parent)
+    : KeyboardDialog(parent),
+      store_(db),
+      commands_(this, RefusalShown::InErrorStrip, RecordCommands::ConfirmationShown::InStrip,
+                {.reload = [this] { reloadGrid(); }, .clear = [this](auto) { clearForNext(); }})
 {
     setObjectName(QStringLiteral("t_user"));
     setWindowTitle(QStringLiteral("تعيين سطح دسترسي كاربر"));
@@ -88,9 +74,9 @@ Tt_user::Tt_user(Database& db, QWidget* parent) : QDialog(parent), store_(db)
 
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("code_user"));
-    code_->setValidator(new CodeValidator(code_));
+    code_->setValidator(new DigitsOnly(code_));
     code_->setMaxLength(18);  // fits the 64-bit code column
-    code_->installEventFilter(this);
+    onLeave(code_, [this] { codeLeft(); });
     connect(code_, &QLineEdit::textChanged, this, &Tt_user::codeTyped);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("name_user"));
@@ -135,28 +121,18 @@ Tt_user::Tt_user(Database& db, QWidget* parent) : QDialog(parent), store_(db)
             [this](const QModelIndex& current) { gridRowChosen(current.row()); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) { gridRowChosen(index.row()); });
 
-    // Each command is a button, a key and an item of the form's pop-up menu. A disabled command
-    // does nothing, whichever way it is reached.
+    // Each command is a button, a key and an item of the form's pop-up menu.
     auto* buttons = new QHBoxLayout;
-    auto command = [&](const char* name, const QString& text, int key, auto slot) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setDefault(false);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-        buttons->addWidget(button);
-        return action;
-    };
-    saveAction_ = command("saveButton", QStringLiteral("F1   ثبت"), Qt::Key_F1, &Tt_user::save);
-    editAction_ = command("editButton", QStringLiteral("F2   اصلاح"), Qt::Key_F2, &Tt_user::edit);
-    deleteAction_ = command("deleteButton", QStringLiteral("F3  حذف"), Qt::Key_F3, &Tt_user::remove);
-    command("newButton", QStringLiteral("F4   جديد"), Qt::Key_F4, &Tt_user::newUser);
-    command("closeButton", QStringLiteral("F10   خروج"), Qt::Key_F10, &QDialog::reject);
+    CommandBar bar(this, buttons);
+    QAction* saveCommand =
+        bar.add({.name = "save", .text = QStringLiteral("F1   ثبت"), .key = Qt::Key_F1}, [this] { save(); });
+    QAction* editCommand =
+        bar.add({.name = "edit", .text = QStringLiteral("F2   اصلاح"), .key = Qt::Key_F2}, [this] { edit(); });
+    QAction* deleteCommand =
+        bar.add({.name = "delete", .text = QStringLiteral("F3  حذف"), .key = Qt::Key_F3}, [this] { remove(); });
+    bar.add({.name = "new", .text = QStringLiteral("F4   جديد"), .key = Qt::Key_F4}, [this] { newUser(); });
+    bar.add({.name = "close", .text = QStringLiteral("F10   خروج"), .key = Qt::Key_F10}, [this] { reject(); });
+    commands_.setActions(saveCommand, editCommand, deleteCommand);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* layout = new QVBoxLayout(this);
@@ -164,39 +140,15 @@ Tt_user::Tt_user(Database& db, QWidget* parent) : QDialog(parent), store_(db)
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 
-    setMode(Mode::Undecided);
+    commands_.show(RecordCommands::Record::Undecided);
     reloadGrid();
     resize(940, 560);  // wide enough for every grid column
 }
 
 void Tt_user::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     code_->setFocus(Qt::OtherFocusReason);
-}
-
-void Tt_user::keyPressEvent(QKeyEvent* event)
-{
-    // Enter moves on like Tab; on a button it presses the button (the button takes the key
-    // itself, so it never arrives here).
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !qobject_cast<QPushButton*>(focusWidget())) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool Tt_user::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == code_ && event->type() == QEvent::FocusOut) {
-        // Only a move to another control of this form counts as leaving the code; a message box
-        // or a menu taking the focus for a while does not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            codeLeft();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<qint64> Tt_user::enteredCode() const
@@ -234,10 +186,10 @@ void Tt_user::codeLeft()
         return;
     }
     if (!*found) {
-        setMode(Mode::NewUser);
+        commands_.show(RecordCommands::Record::New);
         return;
     }
-    setMode(Mode::ExistingUser);
+    commands_.show(RecordCommands::Record::Found);
     showRights((*found)->rights);
 }
 
@@ -248,7 +200,7 @@ void Tt_user::gridRowChosen(int row)
     const User& user = shown_[size_t(row)];
     code_->setText(QString::number(user.code));
     showRights(user.rights);
-    setMode(Mode::ExistingUser);
+    commands_.show(RecordCommands::Record::Found);
 }
 
 void Tt_user::reloadGrid()
@@ -267,13 +219,6 @@ void Tt_user::reloadGrid()
             cells << new QStandardItem(c.field ? QString::number(int(user.rights.*c.field)) : QString());
         model_->appendRow(cells);
     }
-}
-
-void Tt_user::setMode(Mode mode)
-{
-    saveAction_->setEnabled(mode == Mode::NewUser);
-    editAction_->setEnabled(mode == Mode::ExistingUser);
-    deleteAction_->setEnabled(mode == Mode::ExistingUser);
 }
 
 void Tt_user::showRights(const UserRights& rights)
@@ -306,17 +251,6 @@ bool Tt_user::entriesComplete(bool needPassword)
     return false;
 }
 
-void Tt_user::finish(const Status& done, const QString& confirmation)
-{
-    if (!done) {
-        showFailure(this, done);
-        return;
-    }
-    reloadGrid();
-    Tok::showConfirmation(this, confirmation);
-    clearForNext();
-}
-
 void Tt_user::clearForNext()
 {
     showRights(UserRights());
@@ -326,27 +260,29 @@ void Tt_user::clearForNext()
 
 void Tt_user::save()
 {
-    if (!saveAction_->isEnabled() || !entriesComplete(true))
+    using Command = RecordCommands::Command;
+    if (!commands_.mayRun(Command::Save) || !entriesComplete(true))
         return;
     const Status added = store_.add(User{*enteredCode(), name_->text(), tickedRights()}, pass_->text());
-    finish(added, QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
+    commands_.finish(Command::Save, added, QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
 }
 
 void Tt_user::edit()
 {
     // The password cannot be shown, so it is not required: left empty, the user keeps theirs.
-    if (!editAction_->isEnabled() || !entriesComplete(false))
+    using Command = RecordCommands::Command;
+    if (!commands_.mayRun(Command::Edit) || !entriesComplete(false))
         return;
     const Status updated = store_.update(User{*enteredCode(), name_->text(), tickedRights()}, pass_->text());
-    finish(updated, QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
+    commands_.finish(Command::Edit, updated, QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
 }
 
 void Tt_user::remove()
 {
-    if (!deleteAction_->isEnabled() || !entriesComplete(false))
+    using Command = RecordCommands::Command;
+    if (!commands_.mayRun(Command::Delete) || !entriesComplete(false))
         return;
-    const Status removed = store_.remove(*enteredCode());
-    finish(removed, QStringLiteral("اين كاربر حذف گرديد"));
+    commands_.finish(Command::Delete, store_.remove(*enteredCode()), QStringLiteral("اين كاربر حذف گرديد"));
 }
 
 void Tt_user::newUser()

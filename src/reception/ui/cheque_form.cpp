@@ -1,17 +1,15 @@
 #include "reception/ui/cheque_form.h"
-#include "reception/ui/form_keys.h"
 
-#include "basedata/ui/code_table_form.h"
-#include "reception/ui/pick_list.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/form_keys.h"
 #include "shell/ui/mask_edit.h"
+#include "shell/ui/pick_list.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +24,7 @@ const QString kChequeDateTemplate = QStringLiteral("    /  /  ");
 
 }  // namespace
 
-Tchek::Tchek(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Tchek::Tchek(Session& session, QWidget* parent) : KeyboardDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tchek"));
     setWindowTitle(cheque_text::caption);
@@ -47,8 +45,9 @@ Tchek::Tchek(Session& session, QWidget* parent) : QDialog(parent), session_(sess
     account_ = line("sh_hesab", 50, false);
     amount_ = line("mab_chek", 11, true);
     bank_ = line("c_bank", 9, true);
-    bank_->installEventFilter(this);
     connect(bank_, &QLineEdit::textChanged, this, &Tchek::bankTyped);
+    onLeave(bank_, [this] { bankLeft(); });
+    onPick(bank_, [this] { pickBank(); });
     bankName_ = line("n_bank", 50, false);
     bankName_->setReadOnly(true);
     bankName_->setFocusPolicy(Qt::NoFocus);
@@ -118,7 +117,7 @@ void Tchek::forget()
 
 void Tchek::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     for (QLineEdit* e : {serial_, account_, bank_, branch_, payee_, holder_})
         e->clear();
     if (auto today = session_.ServerDate(); today)
@@ -156,7 +155,7 @@ void Tchek::save()
 void Tchek::cancel()
 {
     forget();
-    QDialog::reject();
+    KeyboardDialog::reject();
 }
 
 void Tchek::reject() { cancel(); }
@@ -187,36 +186,4 @@ void Tchek::pickBank()
         return;
     bank_->setText(picked->code.trimmed());
     bankName_->setText(picked->name);
-}
-
-bool Tchek::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == bank_) {
-        if (leftForAnotherControl(event))
-            bankLeft();
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
-                pickBank();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tchek::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F10) {
-        cancel();
-        return;
-    }
-    if (isEnter(event)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reception/cheque.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 #include <optional>
 
 class MaskEdit;
@@ -15,7 +15,7 @@ class Session;
 // "ذخيره" checks the eight boxes in order and keeps the details; "انصراف" forgets them. The bank
 // box looks its code up as it is typed; PageDown or Insert there lists the active banks.
 // Enter moves on like Tab; F10 and Esc close as "انصراف" does.
-class Tchek : public QDialog {
+class Tchek : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tchek(Session& session, QWidget* parent = nullptr);
@@ -32,8 +32,6 @@ public:
     void cancel();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void reject() override;
 

@@ -1,20 +1,18 @@
 #include "reception/ui/discount_ledger_form.h"
-#include "reception/ui/form_keys.h"
 
-#include "basedata/ui/code_table_form.h"
-#include "reception/lookup_query.h"
-#include "reception/ui/pick_list.h"
+#include "shell/lookup_query.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/form_keys.h"
 #include "shell/ui/mask_edit.h"
+#include "shell/ui/pick_list.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +35,7 @@ LookupRequest activeGivers()
 }  // namespace
 
 Ttakhfif_par::Ttakhfif_par(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), ledger_(session.db())
+    : KeyboardDialog(parent), session_(session), ledger_(session.db())
 {
     setObjectName(QStringLiteral("Ttakhfif_par"));
     setWindowTitle(discount_text::caption);
@@ -78,8 +76,6 @@ Ttakhfif_par::Ttakhfif_par(Session& session, QWidget* parent)
     date_ = new MaskEdit(MaskEdit::dateTemplate(), this);
     date_->setObjectName(QStringLiteral("edit102"));
     amount_ = line("Edit103", 11, true);
-    for (QWidget* w : {static_cast<QWidget*>(giver_), static_cast<QWidget*>(date_), static_cast<QWidget*>(amount_)})
-        w->installEventFilter(this);
     connect(giver_, &QLineEdit::textChanged, this, &Ttakhfif_par::giverTyped);
 
     auto button = [this](const char* name, const QString& caption, void (Ttakhfif_par::*slot)()) {
@@ -131,6 +127,13 @@ Ttakhfif_par::Ttakhfif_par(Session& session, QWidget* parent)
     layout->addLayout(boxes);
     layout->addLayout(buttons);
     chainTabOrder({grid_, giver_, date_, amount_, newButton_, saveButton_, cancelButton_, exitButton_});
+    // Enter presses buttons only; in the boxes it walks them like Down.
+    setEnterMovesOn(false);
+    setFlow(giver_, date_, saveButton_);
+    setFlow(date_, amount_, giver_);
+    setFlow(amount_, saveButton_, date_);
+    onLeave(giver_, [this] { giverLeft(); });
+    onPick(giver_, [this] { pickGiver(); }, PickKeys::PageDown);
     resize(480, 420);
 }
 
@@ -142,7 +145,7 @@ void Ttakhfif_par::showFor(qint64 fileNumber)
 
 void Ttakhfif_par::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     newEntry_ = false;
     reload(std::nullopt);
     grid_->setFocus(Qt::OtherFocusReason);
@@ -283,51 +286,4 @@ void Ttakhfif_par::pickGiver()
     giver_->setText(picked->code.trimmed());
     giverName_->setText(picked->name);
     date_->setFocus(Qt::OtherFocusReason);
-}
-
-QWidget* Ttakhfif_par::nextBox(QWidget* from, bool forward) const
-{
-    if (from == giver_)
-        return forward ? static_cast<QWidget*>(date_) : saveButton_;
-    if (from == date_)
-        return forward ? static_cast<QWidget*>(amount_) : giver_;
-    return forward ? static_cast<QWidget*>(saveButton_) : date_;
-}
-
-bool Ttakhfif_par::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == giver_ && leftForAnotherControl(event))
-        giverLeft();
-    if (event->type() == QEvent::KeyPress &&
-        (watched == giver_ || watched == date_ || watched == amount_)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* box = static_cast<QWidget*>(watched);
-        if (watched == giver_ && key->key() == Qt::Key_PageDown) {
-            pickGiver();
-            return true;
-        }
-        if (isEnter(key) || key->key() == Qt::Key_Down) {
-            nextBox(box, true)->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (key->key() == Qt::Key_Up) {
-            nextBox(box, false)->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Ttakhfif_par::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F10) {
-        accept();
-        return;
-    }
-    if (isEnter(event)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

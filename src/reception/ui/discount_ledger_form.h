@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reception/discount_ledger.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 #include <vector>
 
 class MaskEdit;
@@ -21,7 +21,7 @@ class Session;
 // added twice. In the boxes Enter or Down moves giver, date, amount, "ذخيره"; Up goes back (from
 // the giver to "ذخيره"). PageDown in the giver box lists the active givers. " خروج", F10 and
 // Esc close.
-class Ttakhfif_par : public QDialog {
+class Ttakhfif_par : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Ttakhfif_par(Session& session, QWidget* parent = nullptr);
@@ -38,8 +38,6 @@ public:
     bool isNewEntry() const { return newEntry_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -49,7 +47,6 @@ private:
     void giverTyped();
     void giverLeft();
     void pickGiver();
-    QWidget* nextBox(QWidget* from, bool forward) const;
 
     Session& session_;
     DiscountLedger ledger_;

@@ -1,15 +1,14 @@
 #include "reception/ui/family_search.h"
-#include "reception/ui/form_keys.h"
 
 #include "reception/patient_search.h"
 #include "shell/session.h"
 #include "shell/shamsi_date.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/form_keys.h"
 #include "shell/ui/mask_edit.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,7 +42,7 @@ bool narrows(const QKeyEvent* event)
 
 }  // namespace
 
-Tfind_familyB::Tfind_familyB(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Tfind_familyB::Tfind_familyB(Session& session, QWidget* parent) : KeyboardDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tfind_familyB"));
     setWindowTitle(QStringLiteral("جستجو بر اساس نام و نام خانوادگي"));
@@ -63,13 +62,12 @@ Tfind_familyB::Tfind_familyB(Session& session, QWidget* parent) : QDialog(parent
     to_->setObjectName(QStringLiteral("MaskEdit2"));
     for (MaskEdit* m : {from_, to_}) {
         m->setFixedWidth(90);
-        m->installEventFilter(this);
+        onLeave(m, [this, m] { dateLeft(m); });
     }
     sort_ = new QComboBox(this);
     sort_->setObjectName(QStringLiteral("ComboBox1"));
     sort_->addItems({QStringLiteral("نام خانوادگي و نام"), QStringLiteral("نام"), QStringLiteral("شماره پرونده"),
                      QStringLiteral("شماره دفترچه"), QStringLiteral("كد بيمه"), QStringLiteral("تاريخ")});
-    sort_->installEventFilter(this);
 
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels(PatientSearch::captions());
@@ -256,36 +254,7 @@ bool Tfind_familyB::gridKey(QKeyEvent* event)
 
 bool Tfind_familyB::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == grid_)
-            return gridKey(key);
-        if (watched == sort_ && isEnter(key)) {
-            view_->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut && (watched == from_ || watched == to_)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            dateLeft(static_cast<MaskEdit*>(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tfind_familyB::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F10 || event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    // Enter moves on like Tab; a button takes it itself and is pressed.
-    if (isEnter(event)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (watched == grid_ && event->type() == QEvent::KeyPress)
+        return gridKey(static_cast<QKeyEvent*>(event));
+    return KeyboardDialog::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/database.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 
 class MaskEdit;
 class QComboBox;
@@ -19,7 +19,7 @@ class Session;
 // name box and search again, so the list narrows as the user types; Backspace takes the last
 // character back. "مشاهده" searches, "درج" or Enter in the grid picks, Esc, F10 or
 // "خروج (Esc)" close.
-class Tfind_familyB : public QDialog {
+class Tfind_familyB : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tfind_familyB(Session& session, QWidget* parent = nullptr);
@@ -44,7 +44,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void resetBoxes();

@@ -1,7 +1,7 @@
 #include "reception/ui/file_lines_list.h"
-#include "reception/ui/form_keys.h"
 
 #include "shell/ui/dialog_look.h"
+#include "shell/ui/form_keys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,12 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-using namespace form_keys;
-}  // namespace
-
-Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)
+Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : KeyboardDialog(parent)
 {
     setObjectName(QStringLiteral("Tbimeh"));
     setWindowTitle(QStringLiteral("ليست گرافي هاي اين بيمار"));
@@ -78,6 +73,8 @@ Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
+    // Enter picks from the grid and presses buttons; it moves nowhere.
+    setEnterMovesOn(false);
     resize(520, 360);
 }
 
@@ -99,29 +96,16 @@ void Tbimeh::pickCurrent()
 
 void Tbimeh::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     grid_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Tbimeh::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid_ && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress &&
+        form_keys::isEnter(static_cast<QKeyEvent*>(event))) {
         pickCurrent();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tbimeh::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F10 || event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    if (isEnter(event)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return KeyboardDialog::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/database.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 #include <optional>
 
 class QKeyEvent;
@@ -16,7 +16,7 @@ class QTableView;
 //
 // The rows are those AdmissionStore::fileLines gives (columns radif, sdate, stime, geraphy_name;
 // any other columns are carried along for the caller).
-class Tbimeh : public QDialog {
+class Tbimeh : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tbimeh(const Rows& lines, QWidget* parent = nullptr);
@@ -30,7 +30,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,8 +1,8 @@
 #include "reception/ui/ins_no_frame.h"
-#include "reception/ui/form_keys.h"
 
-#include "basedata/ui/code_table_form.h"
 #include "shell/ui/dialog_look.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/form_keys.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

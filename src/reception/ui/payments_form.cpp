@@ -1,16 +1,15 @@
 #include "reception/ui/payments_form.h"
-#include "reception/ui/form_keys.h"
 
-#include "basedata/ui/code_table_form.h"
 #include "reception/ui/cheque_form.h"
 #include "reception/ui/discount_ledger_form.h"
 #include "reception/ui/file_lines_list.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/form_keys.h"
 
 #include <QAction>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,7 +44,7 @@ PaymentsClosed openPayments(Session& session, QWidget* parent, const QString& gr
     return form.closed();
 }
 
-Tpar_kol::Tpar_kol(Session& session, QWidget* parent) : QDialog(parent), session_(session), store_(session)
+Tpar_kol::Tpar_kol(Session& session, QWidget* parent) : KeyboardDialog(parent), session_(session), store_(session)
 {
     setObjectName(QStringLiteral("Tpar_kol"));
     setWindowTitle(payment_text::caption);
@@ -79,8 +78,20 @@ Tpar_kol::Tpar_kol(Session& session, QWidget* parent) : QDialog(parent), session
     discounts_ = readOnly("takhfif_kol");
     debt_ = readOnly("bedehi_kol");
     credit_ = readOnly("talab_kol");
-    for (QLineEdit* e : {file_, prescription_, cash_, voucher_, chequeBox_})
-        e->installEventFilter(this);
+    onLeave(file_, [this] {
+        if (file_->text().trimmed().isEmpty())
+            return;
+        loadPatient();
+        refreshAccount();
+        reloadGrid();
+    });
+    onLeave(cash_, [this] { receivedLeft(); });
+    onLeave(voucher_, [this] { receivedLeft(); });
+    onLeave(chequeBox_, [this] {
+        receivedLeft();
+        chequeLeft();
+    });
+    onPick(prescription_, [this] { pickPrescription(); }, PickKeys::PageDown);
 
     using PaymentRules::ReceivedField;
     connect(cash_, &QLineEdit::textEdited, this, [this](const QString& t) { receivedEdited(ReceivedField::Cash, t); });
@@ -213,7 +224,7 @@ PaymentsClosed Tpar_kol::closed() const { return {account_.debt, account_.credit
 
 void Tpar_kol::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     auto time = session_.ServerTime();
     auto date = session_.ServerDate();
     if (!time || !date) {
@@ -412,28 +423,6 @@ void Tpar_kol::openDiscounts()
     refreshAccount();
 }
 
-bool Tpar_kol::eventFilter(QObject* watched, QEvent* event)
-{
-    if (leftForAnotherControl(event)) {
-        if (watched == file_ && !file_->text().trimmed().isEmpty()) {
-            loadPatient();
-            refreshAccount();
-            reloadGrid();
-        } else if (watched == cash_ || watched == voucher_) {
-            receivedLeft();
-        } else if (watched == chequeBox_) {
-            receivedLeft();
-            chequeLeft();
-        }
-    }
-    if (watched == prescription_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown) {
-        pickPrescription();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void Tpar_kol::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -443,18 +432,7 @@ void Tpar_kol::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F4:
         openDiscounts();
         return;
-    case Qt::Key_F10:
-        accept();
-        return;
     default:
-        break;
+        KeyboardDialog::keyPressEvent(event);
     }
-    if (isEnter(event)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

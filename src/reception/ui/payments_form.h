@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reception/payment_store.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 #include <optional>
 
 class QLabel;
@@ -38,7 +38,7 @@ PaymentsClosed openPayments(Session& session, QWidget* parent, const QString& gr
 // F2 or "(F2) ثبت " saves one payment row after the checks; F4 opens the file's discount ledger;
 // F10, "F10   خروج" or Esc close. Enter moves on like Tab. PageDown in the prescription box lists
 // the file's lines to take a prescription number from.
-class Tpar_kol : public QDialog {
+class Tpar_kol : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tpar_kol(Session& session, QWidget* parent = nullptr);
@@ -53,7 +53,6 @@ public:
     Tchek* chequeForm() const { return cheque_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

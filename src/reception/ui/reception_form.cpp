@@ -1,22 +1,22 @@
 #include "reception/ui/reception_form.h"
-#include "reception/ui/form_keys.h"
 
 #include "basedata/doctor_store.h"
-#include "basedata/ui/code_table_form.h"
-#include "basedata/ui/doctors_form.h"
 #include "reception/insurance_number.h"
 #include "reception/patient_search.h"
 #include "reception/pricing.h"
 #include "reception/ui/family_search.h"
 #include "reception/ui/ins_no_frame.h"
 #include "reception/ui/payments_form.h"
-#include "reception/ui/pick_list.h"
 #include "reception/ui/ticket_printing.h"
 #include "shell/session.h"
 #include "shell/shamsi_date.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/digits_only.h"
+#include "shell/ui/form_keys.h"
 #include "shell/ui/mask_edit.h"
+#include "shell/ui/pick_list.h"
+#include "shell/ui/screen_directory.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,17 +85,8 @@ QString amount(qint64 value) { return QString::number(value); }
 
 }  // namespace
 
-class Tpaziresh_pasokh::ExitsSuppressed {
-public:
-    explicit ExitsSuppressed(Tpaziresh_pasokh* form) : form_(form) { ++form_->exitsSuppressed_; }
-    ~ExitsSuppressed() { --form_->exitsSuppressed_; }
-
-private:
-    Tpaziresh_pasokh* form_;
-};
-
 Tpaziresh_pasokh::Tpaziresh_pasokh(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), store_(session), lookups_(session.db())
+    : KeyboardDialog(parent), session_(session), store_(session), lookups_(session.db())
 {
     setObjectName(QStringLiteral("Tpaziresh_pasokh"));
     setWindowTitle(QStringLiteral("پذيرش و پاسخ"));
@@ -697,7 +688,7 @@ void Tpaziresh_pasokh::wireFields()
         fields_.insert(part->objectName(), part);
 
     // Being left.
-    exits_ = {
+    const std::pair<QWidget*, std::function<void()>> exits[] = {
         {cTservice_, [this] { groupLeft(); }},
         {shParvandeh_, [this] { fileLeft(); }},
         {radif_, [this] { prescriptionLeft(); }},
@@ -725,6 +716,8 @@ void Tpaziresh_pasokh::wireFields()
                  mTakhfif_->clear();
          }},
     };
+    for (const auto& [box, step] : exits)
+        onLeave(box, step);
 
     // Arrow keys: the field each one reaches, as the fields sit on the screen.
     const struct {
@@ -758,7 +751,8 @@ void Tpaziresh_pasokh::wireFields()
         {"c_takhfif_d", {"", "c_geraphy", "c_film", ""}},
     };
     for (const auto& a : arrows)
-        arrows_.insert(field(QLatin1String(a.name)), a.to);
+        setArrows(field(QLatin1String(a.name)),
+                  {field(a.to.left), field(a.to.up), field(a.to.right), field(a.to.down)});
 
     // Page Down and Insert.
     auto pickPair = [this](QLineEdit* code, QLineEdit* name, std::function<LookupRequest()> request) {
@@ -771,7 +765,7 @@ void Tpaziresh_pasokh::wireFields()
                 name->setText(picked->name);
         };
     };
-    picks_ = {
+    const std::pair<QWidget*, std::function<void()>> picks[] = {
         {cTservice_, pickPair(cTservice_, nTservice_, [] { return ReceptionLookups::groupList(); })},
         {cBimeh_, pickPair(cBimeh_, nBimeh_, [] { return ReceptionLookups::insurerList(); })},
         {cGAks_, pickPair(cGAks_, nGAks_,
@@ -802,6 +796,8 @@ void Tpaziresh_pasokh::wireFields()
              moveFocusTo(cGAks_);
          }},
     };
+    for (const auto& [box, pick] : picks)
+        onPick(box, pick);
 
     // Typing.
     connect(cTservice_, &QLineEdit::textChanged, this, [this] {
@@ -839,7 +835,7 @@ void Tpaziresh_pasokh::wireFields()
 
     // The insurance number.
     connect(insNo_, &TfraInsNo::meliCodeLeft, this, [this] {
-        if (exitsSuppressed_ == 0)
+        if (!exitsSuppressed())
             meliCodeLeft();
     });
     connect(insNo_, &TfraInsNo::meliCodeFinished, this, [this] { moveFocusTo(shDaftar_); });
@@ -876,7 +872,7 @@ void Tpaziresh_pasokh::setTabChain()
 
 void Tpaziresh_pasokh::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    KeyboardDialog::showEvent(event);
     // Coming back from being minimised is not a new showing.
     if (event->spontaneous())
         return;
@@ -970,21 +966,6 @@ void Tpaziresh_pasokh::lockDiscount(bool locked)
     }
 }
 
-void Tpaziresh_pasokh::moveFocusTo(QWidget* target)
-{
-    // A field that is hidden or disabled just now passes the focus on along the tab order.
-    QWidget* w = target;
-    for (int guard = 0; w && guard < 200; ++guard) {
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-            break;
-        w = w->nextInFocusChain();
-        if (w == target)
-            return;
-    }
-    if (w)
-        w->setFocus(Qt::OtherFocusReason);
-}
-
 void Tpaziresh_pasokh::showError(const QString& message) { Terrore::showError(this, message); }
 
 bool Tpaziresh_pasokh::isTamin() const
@@ -995,47 +976,17 @@ bool Tpaziresh_pasokh::isTamin() const
 // ---------------------------------------------------------------------------------------------
 // Keys and leaving fields.
 
-void Tpaziresh_pasokh::keyPressEvent(QKeyEvent* event)
-{
-    // Enter moves on like Tab; a button takes it itself and is pressed.
-    if (isEnter(event)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        CloseReception();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+void Tpaziresh_pasokh::closeByKey(int) { CloseReception(); }
 
 bool Tpaziresh_pasokh::eventFilter(QObject* watched, QEvent* event)
 {
+    // The keys and exits every form shares come first: a pick list, an arrow key, a field left.
+    if (KeyboardDialog::eventFilter(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
-        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-        if ((k == Qt::Key_PageDown || k == Qt::Key_Insert) && plain && picks_.contains(watched)) {
-            picks_.value(watched)();
-            return true;
-        }
-        if (plain && (k == Qt::Key_Left || k == Qt::Key_Up || k == Qt::Key_Right || k == Qt::Key_Down)) {
-            const auto it = arrows_.constFind(watched);
-            if (it != arrows_.constEnd()) {
-                const QString& to = k == Qt::Key_Left ? it->left
-                                    : k == Qt::Key_Up ? it->up
-                                    : k == Qt::Key_Right ? it->right
-                                                         : it->down;
-                if (!to.isEmpty()) {
-                    moveFocusTo(to);
-                    return true;
-                }
-            }
-        }
         if (watched == cPezeshk_ && key->text() == QLatin1String("+")) {
             openDoctorsForm(true);
             return true;
@@ -1056,13 +1007,6 @@ bool Tpaziresh_pasokh::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if (watched == filmM_)
             filmListFocus(false);
-        if (exitsSuppressed_ == 0 && leftForAnotherControl(event)) {
-            const auto it = exits_.constFind(watched);
-            if (it != exits_.constEnd()) {
-                ExitsSuppressed quiet(this);
-                (*it)();
-            }
-        }
         break;
     case QEvent::FocusIn:
         if (watched == filmM_)
@@ -1084,7 +1028,7 @@ bool Tpaziresh_pasokh::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QDialog::eventFilter(watched, event);
+    return false;
 }
 
 // Leaving the group chooses the lines table and resets the screen for it.
@@ -1554,10 +1498,7 @@ void Tpaziresh_pasokh::councilNumberLeft()
 
 void Tpaziresh_pasokh::openDoctorsForm(bool takeLastCode)
 {
-    {
-        Tcode_pezeshk doctors(session_, this);
-        doctors.exec();
-    }
+    screen_directory::open(QStringLiteral("Tcode_pezeshk"), session_, this);
     if (!takeLastCode)
         return;
     auto doctors = DoctorStore(session_.db()).list();

@@ -4,8 +4,8 @@
 #include "reception/admission_store.h"
 #include "reception/reception_lookups.h"
 #include "reception/ticket.h"
+#include "shell/ui/keyboard_dialog.h"
 
-#include <QDialog>
 #include <QHash>
 #include <functional>
 
@@ -37,7 +37,7 @@ class TfraInsNo;
 // between prescriptions, F7 opens the extra information for the insurers' files, Ctrl+Q shows what the line would cost without saving it, F10 or Esc
 // close. The grid lists the lines of the open file; clicking one shows it. The totals at the
 // bottom are read again after every change.
-class Tpaziresh_pasokh : public QDialog {
+class Tpaziresh_pasokh : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tpaziresh_pasokh(Session& session, QWidget* parent = nullptr);
@@ -71,7 +71,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void closeByKey(int key) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -93,7 +93,7 @@ private:
     QLineEdit* textBox(const char* name, int maxLength);
     MaskEdit* dateBox(const char* name);
     QWidget* field(const QString& name) const;
-    void moveFocusTo(QWidget* target);
+    using KeyboardDialog::moveFocusTo;
     void moveFocusTo(const QString& name) { moveFocusTo(field(name)); }
 
     // Exit and change handlers of the fields.
@@ -157,11 +157,6 @@ private:
     QString today();
     bool isTamin() const;
 
-    // While a field's exit step or a command moves the focus itself, the field the focus passes
-    // through has not been left by the user, so its own exit step does not run.
-    class ExitsSuppressed;
-    int exitsSuppressed_ = 0;
-
     Session& session_;
     AdmissionStore store_;
     reception_lookup::ReceptionLookups lookups_;
@@ -170,9 +165,6 @@ private:
     QWidget* reception_ = nullptr;
     QWidget* answers_ = nullptr;
     QHash<QString, QWidget*> fields_;
-    QHash<QObject*, std::function<void()>> exits_;
-    QHash<QObject*, ArrowTargets> arrows_;
-    QHash<QObject*, std::function<void()>> picks_;
 
     // Header.
     QLineEdit* tarikhPaziresh_ = nullptr;

@@ -7,23 +7,11 @@
 
 namespace ticket_printing {
 
-namespace {
-
-void refuse(QWidget* parent, const Status& status)
-{
-    if (status.isSystemFailure())
-        showSystemError(parent, status.message());
-    else
-        Terrore::showError(parent, status.message());
-}
-
-}  // namespace
-
 void printTicket(Session& session, QWidget* parent, const TicketScreenValues& values)
 {
     auto ticket = TicketStore(session).ticket(values);
     if (!ticket) {
-        refuse(parent, ticket.status());
+        showFailure(parent, ticket.status());
         return;
     }
     template_printing::print(parent, TemplateStore().load(TemplateKind::Ticket), TicketStore::ticketData(*ticket),
@@ -34,12 +22,12 @@ void printReceipt(Session& session, QWidget* parent, const TicketScreenValues& v
 {
     TicketStore store(session);
     if (Status s = TicketStore::checkScreen(values); !s) {
-        refuse(parent, s);
+        showFailure(parent, s);
         return;
     }
     auto printed = store.receiptsPrinted(values);
     if (!printed) {
-        refuse(parent, printed.status());
+        showFailure(parent, printed.status());
         return;
     }
     if (*printed) {
@@ -51,7 +39,7 @@ void printReceipt(Session& session, QWidget* parent, const TicketScreenValues& v
     }
     auto receipt = store.printReceipt(values);
     if (!receipt) {
-        refuse(parent, receipt.status());
+        showFailure(parent, receipt.status());
         return;
     }
     template_printing::print(parent, TemplateStore().load(TemplateKind::Receipt), TicketStore::receiptData(*receipt),
