@@ -1,5 +1,5 @@
+#include "app/desktop.h"
 #include "cli/command_line.h"
-#include "shell/ui/desktop.h"
 
 #include <QApplication>
 #include <QCoreApplication>

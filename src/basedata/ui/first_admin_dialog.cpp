@@ -1,4 +1,4 @@
-#include "shell/ui/first_admin_dialog.h"
+#include "basedata/ui/first_admin_dialog.h"
 
 #include "basedata/user_store.h"
 #include "shell/ui/dialog_look.h"

@@ -1,16 +1,6 @@
-#include "shell/ui/main_menu.h"
+#include "app/main_menu.h"
 
-#include "basedata/ui/code_table_form.h"
-#include "basedata/ui/doctors_form.h"
-#include "basedata/ui/exceptions_form.h"
-#include "basedata/ui/insurers_form.h"
-#include "basedata/ui/password_form.h"
-#include "basedata/ui/service_films_form.h"
-#include "basedata/ui/services_form.h"
-#include "basedata/ui/settings_form.h"
-#include "basedata/ui/tp_chap_service.h"
-#include "basedata/ui/users_form.h"
-#include "reception/ui/reception_form.h"
+#include "app/screens.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
@@ -76,50 +66,17 @@ void Tmenue::addCommand(const QString& name, std::function<void()> handler)
     handlers_.insert(name, std::move(handler));
 }
 
-template <class Form>
-void Tmenue::addForm(const QString& name)
-{
-    addCommand(name, [this] {
-        Form form(session_, this);
-        form.exec();
-    });
-}
-
 void Tmenue::build()
 {
-    // Reception and answers: the admission screen, modal.
-    addForm<Tpaziresh_pasokh>(QStringLiteral("mnuPaziresh"));
-
-    // Base data: each form opens modally and checks nothing more than the menu's right.
-    addForm<TFmservices>(QStringLiteral("N7"));
-    addForm<TFmBimeh>(QStringLiteral("N8"));
-    addForm<TFmRaftar>(QStringLiteral("N9"));
-    addForm<Tcode_mojry_s>(QStringLiteral("N13"));
-    addForm<Tcode_mojry_sS>(QStringLiteral("N15"));
-    addForm<Tcode_pezeshk>(QStringLiteral("N16"));
-    addForm<Tcode_film>(QStringLiteral("N17"));
-    addForm<TR_service_film>(QStringLiteral("N18"));
-    addForm<Tcode_takhfif>(QStringLiteral("N19"));
-    addForm<Tplace>(QStringLiteral("N21"));
-    addForm<TFrmTakhasos>(QStringLiteral("N23"));
-
-    // Commands built so far; the rest are placed and shown disabled until their screens exist.
-    addCommand(QStringLiteral("N20"), [this] {
-        Tr_s_properties form(session_.db(), this);
-        form.exec();
-    });
-    addCommand(QStringLiteral("p13"), [this] {
-        Tp_chap_service dialog(session_, this);
-        dialog.exec();
-    });
-    addCommand(QStringLiteral("mnuUser"), [this] {
-        Tt_user form(session_.db(), this);
-        form.exec();
-    });
-    addCommand(QStringLiteral("mnuChangePass"), [this] {
-        TFrmUser form(session_.db(), session_.CurrentUserCode, this);
-        form.exec();
-    });
+    // Every form the menu opens; commands without one are placed and shown disabled until their
+    // screens exist.
+    registerScreens();
+    for (const Screen& s : screens()) {
+        if (!s.command)
+            continue;
+        const screen_directory::Opener open = s.open;
+        addCommand(QLatin1String(s.command), [this, open] { open(session_, this); });
+    }
     addCommand(QStringLiteral("mnuExitUser"), [this] { logOut(); });
     addCommand(QStringLiteral("N6"), [this] {
         leaving_ = true;

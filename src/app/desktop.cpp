@@ -1,7 +1,7 @@
-#include "shell/ui/desktop.h"
+#include "app/desktop.h"
 
+#include "app/login_form.h"
 #include "shell/ui/dialog_look.h"
-#include "shell/ui/login_form.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/ui/keyboard_dialog.h"
+
 #include <memory>
 
 class Database;
@@ -12,7 +13,7 @@ class Tmenue;
 
 // The log-in form: the program's first window. Closing it (Esc, F10, its cancel button) ends the
 // program; a successful log-in hides it behind the main menu until the user logs out.
-class Tdemo : public QDialog {
+class Tdemo : public KeyboardDialog {
     Q_OBJECT
 public:
     explicit Tdemo(QWidget* parent = nullptr);
@@ -31,10 +32,6 @@ public:
 
 signals:
     void exitRequested();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void logOut();

@@ -1,5 +1,7 @@
-#include "shell/ui/login_form.h"
+#include "app/login_form.h"
 
+#include "app/main_menu.h"
+#include "basedata/ui/first_admin_dialog.h"
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
 #include "shell/connection_config.h"
@@ -8,36 +10,18 @@
 #include "shell/session_settings.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
-#include "shell/ui/first_admin_dialog.h"
-#include "shell/ui/main_menu.h"
+#include "shell/ui/digits_only.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
-
-// Persian and Arabic-Indic digits typed on a Persian keyboard are taken as the same digits.
-QChar asciiDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= 0x06F0 && u <= 0x06F9)
-        return QChar(u'0' + (u - 0x06F0));
-    if (u >= 0x0660 && u <= 0x0669)
-        return QChar(u'0' + (u - 0x0660));
-    return c;
-}
-
-}  // namespace
-
 Tdemo::Tdemo(QWidget* parent)
-    : QDialog(parent),
+    : KeyboardDialog(parent),
       code_(new QLineEdit(this)),
       pass_(new QLineEdit(this)),
       btnOK_(new QPushButton(QStringLiteral("تاييد"), this)),
@@ -50,7 +34,7 @@ Tdemo::Tdemo(QWidget* parent)
     setFont(dialog_look::persianFont(11, true));
 
     code_->setObjectName(QStringLiteral("code"));
-    code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code_));
+    code_->setValidator(new DigitsOnly(code_));
     code_->setMaxLength(18);
     pass_->setObjectName(QStringLiteral("pass"));
     pass_->setEchoMode(QLineEdit::Password);
@@ -73,9 +57,10 @@ Tdemo::Tdemo(QWidget* parent)
     layout->addWidget(lstTaminCode_);
     setMinimumWidth(380);
 
-    code_->installEventFilter(this);
-    pass_->installEventFilter(this);
-    btnOK_->installEventFilter(this);
+    // Enter walks code, password, "تاييد" (which it then presses); Down and Up step between the two
+    // entries.
+    setArrows(code_, {.down = pass_});
+    setArrows(pass_, {.up = code_});
     connect(btnOK_, &QPushButton::clicked, this, &Tdemo::btnOKClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, &Tdemo::exitRequested);
@@ -213,45 +198,4 @@ void Tdemo::logOut()
     show();
     activateWindow();
     code_->setFocus();
-}
-
-bool Tdemo::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == code_) {
-        if (enter || key->key() == Qt::Key_Down) {
-            pass_->setFocus();
-            return true;
-        }
-        const QString text = key->text();
-        if (text.size() == 1 && asciiDigit(text.at(0)) != text.at(0)) {
-            code_->insert(QString(asciiDigit(text.at(0))));
-            return true;
-        }
-    } else if (watched == pass_) {
-        if (enter) {
-            btnOK_->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Up) {
-            code_->setFocus();
-            return true;
-        }
-    } else if (watched == btnOK_ && enter) {
-        btnOK_->click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tdemo::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F10) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -46,9 +46,6 @@ private:
     void build();
     void applyRights();
     void addCommand(const QString& name, std::function<void()> handler);
-    // A command that opens a form taking (Session&, QWidget*) modally.
-    template <class Form>
-    void addForm(const QString& name);
     void logOut();
 
     Session& session_;

@@ -1,8 +1,8 @@
+#include "app/login_form.h"
+#include "app/main_menu.h"
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
-#include "shell/ui/login_form.h"
-#include "shell/ui/main_menu.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 
@@ -75,7 +75,7 @@ TEST_F(LoginTest, RefusalsShowTheirMessageAndEmptyTheEntries)
         codeBox->setText(QString::fromUtf8(c.code));
         passBox->setText(QString::fromUtf8(c.pass));
         form.btnOKClick();
-        EXPECT_EQ(watch.seen(), QStringList{QString::fromUtf8(c.message)}) << c.code << "/" << c.pass;
+        EXPECT_EQ(watch.texts(), QStringList{QString::fromUtf8(c.message)}) << c.code << "/" << c.pass;
         EXPECT_TRUE(codeBox->text().isEmpty());
         EXPECT_TRUE(passBox->text().isEmpty());
         EXPECT_FALSE(form.mainMenu()->isVisible());
@@ -118,7 +118,7 @@ TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
         QTest::keyClick(menu, Qt::Key_T, Qt::ControlModifier);
         menu->run("N20");
         QTest::qWait(50);
-        EXPECT_TRUE(watch.seen().isEmpty()) << watch.seen().join(" | ").toStdString();
+        EXPECT_TRUE(watch.texts().isEmpty()) << watch.texts().join(" | ").toStdString();
     }
 
     // Log out by its shortcut: back to the log-in form, with no rights left over.
@@ -135,7 +135,7 @@ TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
         ModalWatch watch;
         ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
         QTest::keyClick(menu, Qt::Key_T, Qt::ControlModifier);
-        EXPECT_TRUE(watch.seen().contains("r_s_properties")) << watch.seen().join(" | ").toStdString();
+        EXPECT_TRUE(watch.texts().contains("r_s_properties")) << watch.texts().join(" | ").toStdString();
     }
     menu->close();
     EXPECT_TRUE(form.isVisible());
@@ -193,8 +193,8 @@ TEST(LoginStart, ConnectionProblemsShowTheReasonAndTheFormStays)
     form.show();
     ModalWatch watch;
     EXPECT_FALSE(form.connectDatabase(dir.filePath("ci.cnf")));
-    ASSERT_EQ(watch.seen().size(), 1);
-    EXPECT_TRUE(watch.seen().at(0).contains("ci.cnf"));
+    ASSERT_EQ(watch.texts().size(), 1);
+    EXPECT_TRUE(watch.texts().at(0).contains("ci.cnf"));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
 }

@@ -1,0 +1,73 @@
+#include "app/screens.h"
+
+#include "basedata/ui/code_table_form.h"
+#include "basedata/ui/doctors_form.h"
+#include "basedata/ui/exceptions_form.h"
+#include "basedata/ui/insurers_form.h"
+#include "basedata/ui/password_form.h"
+#include "basedata/ui/service_films_form.h"
+#include "basedata/ui/services_form.h"
+#include "basedata/ui/settings_form.h"
+#include "basedata/ui/tp_chap_service.h"
+#include "basedata/ui/users_form.h"
+#include "reception/ui/reception_form.h"
+#include "shell/session.h"
+
+namespace {
+
+// A form taking (Session&, QWidget*), opened modally.
+template <class Form>
+screen_directory::Opener modal()
+{
+    return [](Session& session, QWidget* parent) {
+        Form form(session, parent);
+        form.exec();
+    };
+}
+
+}  // namespace
+
+const std::vector<Screen>& screens()
+{
+    static const std::vector<Screen> all = {
+        // Reception and answers.
+        {"Tpaziresh_pasokh", "mnuPaziresh", modal<Tpaziresh_pasokh>()},
+        // Base data: each form checks nothing more than the menu's right.
+        {"TFmservices", "N7", modal<TFmservices>()},
+        {"TFmBimeh", "N8", modal<TFmBimeh>()},
+        {"TFmRaftar", "N9", modal<TFmRaftar>()},
+        {"Tcode_mojry_s", "N13", modal<Tcode_mojry_s>()},
+        {"Tcode_mojry_sS", "N15", modal<Tcode_mojry_sS>()},
+        {"Tcode_pezeshk", "N16", modal<Tcode_pezeshk>()},
+        {"Tcode_film", "N17", modal<Tcode_film>()},
+        {"TR_service_film", "N18", modal<TR_service_film>()},
+        {"Tcode_takhfif", "N19", modal<Tcode_takhfif>()},
+        {"Tr_s_properties", "N20",
+         [](Session& session, QWidget* parent) {
+             Tr_s_properties form(session.db(), parent);
+             form.exec();
+         }},
+        {"Tplace", "N21", modal<Tplace>()},
+        {"TFrmTakhasos", "N23", modal<TFrmTakhasos>()},
+        // Reports.
+        {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
+        // System.
+        {"Tt_user", "mnuUser",
+         [](Session& session, QWidget* parent) {
+             Tt_user form(session.db(), parent);
+             form.exec();
+         }},
+        {"TFrmUser", "mnuChangePass",
+         [](Session& session, QWidget* parent) {
+             TFrmUser form(session.db(), session.CurrentUserCode, parent);
+             form.exec();
+         }},
+    };
+    return all;
+}
+
+void registerScreens()
+{
+    for (const Screen& s : screens())
+        screen_directory::add(QLatin1String(s.form), s.open);
+}
