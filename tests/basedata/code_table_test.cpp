@@ -1,7 +1,7 @@
 #include "basedata/code_table.h"
 
-#include "basedata/form_driver.h"
 #include "basedata/user_store.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>

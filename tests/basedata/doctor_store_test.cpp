@@ -1,6 +1,6 @@
 #include "basedata/doctor_store.h"
 
-#include "basedata/form_driver.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "basedata/service_films.h"
 
-#include "basedata/form_driver.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>

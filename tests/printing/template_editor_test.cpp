@@ -1,7 +1,7 @@
 #include "printing/ui/template_editor.h"
 
-#include "basedata/form_driver.h"
 #include "printing/template_store.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 
 #include <QDir>
@@ -93,7 +93,7 @@ TEST_F(TemplateEditorTest, SaveWritesTheWorkingFoldersFileAndEscThenClosesWithou
 
     press(&editor, Qt::Key_Escape);
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_TRUE(watch.seen().isEmpty()) << watch.seen().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(watch.texts().isEmpty()) << watch.texts().join(QLatin1Char('|')).toStdString();
 
     // Opened again, the editor shows the saved file.
     TemplateEditor again(TemplateKind::Ticket, dir_.path());
@@ -138,8 +138,8 @@ TEST_F(TemplateEditorTest, ASaveThatFailsIsShownAndTheChangesStayUnsaved)
     showActive(&editor);
     typeAtEnd(editor, QStringLiteral("x"));
     press(&editor, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return !watch.seen().isEmpty(); }));
-    EXPECT_TRUE(watch.seen().first().contains(QStringLiteral("print"))) << watch.seen().first().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !watch.texts().isEmpty(); }));
+    EXPECT_TRUE(watch.texts().first().contains(QStringLiteral("print"))) << watch.texts().first().toStdString();
     EXPECT_TRUE(editor.isModified());
 }
 

@@ -1,8 +1,8 @@
 #include "printing/ui/template_printing.h"
 
-#include "basedata/form_driver.h"
 #include "printing/template_samples.h"
 #include "printing/template_store.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 
 #include <QPrinterInfo>
@@ -27,7 +27,7 @@ TEST(TemplatePrintingTest, WithoutAPrinterOrWithPreviewAskedForThePreviewOpens)
         SCOPED_TRACE(preview);
         ModalWatch watch;
         template_printing::print(nullptr, ticket, data, preview);
-        EXPECT_EQ(watch.seen(), QStringList{QStringLiteral("templatePrintPreview")});
+        EXPECT_EQ(watch.texts(), QStringList{QStringLiteral("templatePrintPreview")});
     }
 }
 

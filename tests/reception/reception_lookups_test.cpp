@@ -1,7 +1,7 @@
 #include "reception/reception_lookups.h"
 
 #include "basedata/demo_centre.h"
-#include "basedata/form_driver.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <QDate>

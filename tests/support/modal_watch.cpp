@@ -1,26 +1,33 @@
 #include "support/modal_watch.h"
 
+#include "shell/ui/message_strip.h"
+#include "shell/ui/tmsg.h"
+#include "shell/ui/tmymsg1.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
 struct ModalWatch::State {
     Handler handler;
-    QStringList seen;
+    std::vector<Message> messages;
     bool active = true;
-    QWidget* last = nullptr;
+    QWidget* last = nullptr;  // the window last handed to the handler
 };
 
 namespace {
 
 QString textOf(QWidget* w)
 {
+    if (auto* list = qobject_cast<Tmymsg1*>(w))
+        return list->windowTitle() + QLatin1Char('|') + list->lines().join(QLatin1Char('\n'));
+    if (auto* msg = qobject_cast<Tmsg*>(w))
+        return msg->windowTitle() + QLatin1Char('|') + msg->message();
+    if (auto* strip = qobject_cast<MessageStrip*>(w))
+        return strip->message();
     if (auto* box = qobject_cast<QMessageBox*>(w))
         return box->text();
-    if (auto* panel = w->findChild<QLabel*>(QStringLiteral("Panel1")))
-        return panel->text();
     return w->objectName();
 }
 
@@ -30,14 +37,15 @@ void poll(std::shared_ptr<ModalWatch::State> s)
         if (!s->active)
             return;
         QWidget* w = QApplication::activeModalWidget();
-        if (w && w != s->last) {
-            s->last = w;
+        if (w && w != s->last && w->isVisible()) {
             if (s->handler) {
+                // The handler may leave the window open a while: it is handed over once.
+                s->last = w;
                 s->handler(w);
             } else {
-                s->seen << textOf(w);
+                s->messages.push_back({QString::fromLatin1(w->metaObject()->className()), textOf(w)});
                 if (auto* d = qobject_cast<QDialog*>(w))
-                    d->done(0);
+                    d->done(QDialog::Rejected);
                 else
                     w->close();
             }
@@ -47,6 +55,7 @@ void poll(std::shared_ptr<ModalWatch::State> s)
         poll(s);
     });
 }
+
 }  // namespace
 
 ModalWatch::ModalWatch(Handler handler) : state_(std::make_shared<State>())
@@ -57,4 +66,14 @@ ModalWatch::ModalWatch(Handler handler) : state_(std::make_shared<State>())
 
 ModalWatch::~ModalWatch() { state_->active = false; }
 
-const QStringList& ModalWatch::seen() const { return state_->seen; }
+const std::vector<ModalWatch::Message>& ModalWatch::messages() const { return state_->messages; }
+
+QStringList ModalWatch::texts() const
+{
+    QStringList t;
+    for (const Message& m : state_->messages)
+        t << m.text;
+    return t;
+}
+
+void ModalWatch::clear() { state_->messages.clear(); }

@@ -1,8 +1,8 @@
 #include "basedata/ui/tp_chap_service.h"
 
-#include "basedata/form_driver.h"
 #include "printing/ui/report_preview.h"
 #include "shell/session.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 

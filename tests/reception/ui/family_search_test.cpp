@@ -1,9 +1,9 @@
 #include "reception/ui/family_search.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
 #include "reception/ui/file_lines_list.h"
 #include "shell/session.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <QComboBox>
@@ -92,7 +92,7 @@ TEST_F(FamilySearchTest, AWrongDateIsReportedAndKeepsTheFocus)
 {
     search_->showSearch();
     ASSERT_TRUE(QTest::qWaitForWindowActive(search_.get()));
-    MessageCatcher messages;
+    ModalWatch messages;
     QLineEdit* from = child<QLineEdit>(search_.get(), "MaskEdit1");
     from->setFocus();
     from->setText(QStringLiteral("03/13/ 1"));

@@ -1,6 +1,6 @@
 #include "reception/ui/ins_no_frame.h"
 
-#include "basedata/form_driver.h"
+#include "support/form_driver.h"
 
 #include <QLabel>
 #include <QLineEdit>

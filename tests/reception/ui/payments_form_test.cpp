@@ -1,6 +1,5 @@
 #include "reception/ui/payments_form.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
 #include "reception/cashier_seed.h"
 #include "reception/ui/cheque_form.h"
@@ -8,10 +7,14 @@
 #include "reception/ui/file_lines_list.h"
 #include "shell/session.h"
 #include "shell/ui/mask_edit.h"
+#include "shell/ui/message_strip.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -84,7 +87,7 @@ TEST_F(PaymentsFormTest, ItOpensReadyToSettleTheDebtAndF2RecordsIt)
     EXPECT_EQ(focusName(form()), QStringLiteral("mab_naghd"));
     EXPECT_TRUE(child<QLabel>(form(), "statusDate")->text().startsWith(QStringLiteral("تاريخ جاري: ")));
 
-    MessageCatcher messages;
+    ModalWatch messages;
     press(form(), Qt::Key_F2);
     EXPECT_EQ(messages.texts(), QStringList{text::saved});
     const Rows rows = payments();
@@ -109,7 +112,7 @@ TEST_F(PaymentsFormTest, ARefundAboveWhatWasPaidIsRefusedAndReturnsToZero)
 
     retype("barghast", "5000");
     EXPECT_EQ(shown("mab_naghd"), QStringLiteral("0"));  // a refund zeroes what is received
-    MessageCatcher messages;
+    ModalWatch messages;
     press(form(), Qt::Key_F2);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].kind, QStringLiteral("QMessageBox"));
@@ -193,7 +196,7 @@ TEST_F(PaymentsFormTest, TheFileNumberIsCheckedAndTheDiscountsNeedOne)
 {
     open("", "");
     EXPECT_EQ(focusName(form()), QStringLiteral("sh_p"));
-    MessageCatcher messages;
+    ModalWatch messages;
     press(form(), Qt::Key_F4);
     EXPECT_EQ(messages.texts(), QStringList{text::noFileForDiscounts});
     EXPECT_EQ(focusName(form()), QStringLiteral("sh_p"));

@@ -1,15 +1,16 @@
 #include "reception/ui/reception_form.h"
 
+#include "app/main_menu.h"
+#include "app/screens.h"
 #include "basedata/demo_centre.h"
-#include "basedata/form_driver.h"
-#include "basedata/modal_texts.h"
 #include "database/schema_installer.h"
 #include "reception/ui/family_search.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
 #include "shell/shamsi_date.h"
-#include "shell/ui/main_menu.h"
 #include "shell/ui/mask_edit.h"
+#include "support/form_driver.h"
+#include "support/modal_watch.h"
 #include "support/test_database.h"
 
 #include <QAction>
@@ -49,6 +50,8 @@ protected:
         ASSERT_TRUE(loadSessionSettings(*session_));
         session_->TaminCodes = *loadTaminCodes(db());
         ASSERT_EQ(session_->TaminCodes, QStringList{"1"});
+        // The reception opens the doctors form by name, as the program's start registers it.
+        registerScreens();
         form_ = std::make_unique<Tpaziresh_pasokh>(*session_);
     }
     void TearDown() override { form_.reset(); }
@@ -132,7 +135,7 @@ protected:
 
 TEST_F(ReceptionFormTest, ANewPatientIsAdmittedWithTwoLinesAndTheirFilmsFromTheKeyboard)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     startAdmission();
     EXPECT_EQ(box("n_tservice")->text(), QStringLiteral("راديولوژی"));
     EXPECT_EQ(box("tarikh_paziresh")->text(), session_->Today);
@@ -237,7 +240,7 @@ TEST_F(ReceptionFormTest, ANewPatientIsAdmittedWithTwoLinesAndTheirFilmsFromTheK
 TEST_F(ReceptionFormTest, AReturningPatientIsLoadedByFileNumberAndByNationalCode)
 {
     admitted("1", {"1234567890", "0001", "02", "03"});
-    MessageCatcher messages;
+    ModalWatch messages;
     showActive(form());
     enter();
     answer("1");
@@ -289,7 +292,7 @@ TEST_F(ReceptionFormTest, AReturningPatientIsLoadedByFileNumberAndByNationalCode
 TEST_F(ReceptionFormTest, APrescriptionNumberShowsItsLineAndAnEditChangesTheDoctor)
 {
     admitted("2", {"88", "", "", ""});
-    MessageCatcher messages;
+    ModalWatch messages;
     startAdmission();
     enter();
     ASSERT_EQ(focused(), QStringLiteral("radif"));
@@ -340,7 +343,7 @@ TEST_F(ReceptionFormTest, AClickedLineIsDeletedWithItsFilms)
         second.films = {2};
         ASSERT_TRUE(AdmissionStore(*session_).save(second).ok());
     }
-    MessageCatcher messages;
+    ModalWatch messages;
     startAdmission();
     box("sh_parvandeh")->setFocus();
     answer("1");
@@ -367,7 +370,7 @@ TEST_F(ReceptionFormTest, AClickedLineIsDeletedWithItsFilms)
 
 TEST_F(ReceptionFormTest, ASocialSecurityNumberIsTypedPartByPart)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     startAdmission();
     box("c_bimeh")->setFocus();
     answer("1");
@@ -435,7 +438,7 @@ TEST_F(ReceptionFormTest, ASaveIsRefusedForEachOfTheFirstChecks)
         EXPECT_EQ(box("code_takhasos")->text(), QStringLiteral("00100"));
         box("c_geraphy")->setText("1000");
         c.spoil(*this);
-        MessageCatcher messages;
+        ModalWatch messages;
         press(form(), Qt::Key_F1);
         EXPECT_EQ(messages.texts(), QStringList{c.message});
         EXPECT_EQ(focused(), c.focus);
@@ -470,7 +473,7 @@ TEST_F(ReceptionFormTest, BadValuesAreReportedWhenTheirFieldIsLeft)
         SCOPED_TRACE(std::string(c.field) + " " + c.typed.toStdString());
         form_ = std::make_unique<Tpaziresh_pasokh>(*session_);
         showActive(form());
-        MessageCatcher messages;
+        ModalWatch messages;
         if (QLatin1String(c.field) != QLatin1String("c_tservice")) {
             enter();
             enter();
@@ -495,7 +498,7 @@ TEST_F(ReceptionFormTest, BadValuesAreReportedWhenTheirFieldIsLeft)
 TEST_F(ReceptionFormTest, CodeFieldsTakeDigitsOnlyAndTheServiceWantsAGroupFirst)
 {
     startAdmission();
-    MessageCatcher messages;
+    ModalWatch messages;
     box("c_bimeh")->setFocus();
     typeHere(QStringLiteral("a۲b"));
     EXPECT_EQ(box("c_bimeh")->text(), QStringLiteral("2"));  // Persian digits are digits
@@ -531,7 +534,7 @@ TEST_F(ReceptionFormTest, PaymentsAndTheTicketOpenFromTheirKeys)
 {
     admitted("2", {"88", "", "", ""});
     showActive(form());
-    MessageCatcher messages;
+    ModalWatch messages;
     enter();
     answer("1");
     ASSERT_EQ(box("family")->text(), QStringLiteral("كاظمي"));
@@ -572,7 +575,7 @@ TEST_F(ReceptionFormTest, ArrowKeysJumpBetweenTheHeaderFields)
 TEST_F(ReceptionFormTest, ADiscountGiverOpensTheDiscountAndThePriceIsShownWithoutSaving)
 {
     startAdmission();
-    ModalTexts messages;
+    ModalWatch messages;
     box("c_bimeh")->setText("2");
     box("c_geraphy")->setFocus();
     answer("1000");
@@ -609,7 +612,7 @@ TEST_F(ReceptionFormTest, TheTypedPrescriptionIsShownAndCtrlPAndCtrlNMoveBetween
     ASSERT_TRUE(second.ok());
     ASSERT_EQ(second.prescription, 2);
 
-    MessageCatcher messages;
+    ModalWatch messages;
     startAdmission();
     enter();
     answer("2");
@@ -631,7 +634,7 @@ TEST_F(ReceptionFormTest, TheTypedPrescriptionIsShownAndCtrlPAndCtrlNMoveBetween
 
 TEST_F(ReceptionFormTest, MammographyOpensTheExtraInformationAndPlusOpensTheDoctors)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     showActive(form());
     QAction* extra = child<QAction>(form(), "ezafeh");
     EXPECT_FALSE(extra->isEnabled());
@@ -658,7 +661,7 @@ TEST_F(ReceptionFormTest, F1InTheMainMenuOpensTheReception)
 {
     Tmenue menu(*session_);
     showActive(&menu);
-    MessageCatcher opened;
+    ModalWatch opened;
     QTest::keyClick(&menu, Qt::Key_F1);
     ASSERT_TRUE(waitFor([&] { return !opened.messages().empty(); }));
     EXPECT_EQ(opened.messages().front().kind, QStringLiteral("Tpaziresh_pasokh"));
@@ -672,7 +675,7 @@ TEST_F(ReceptionFormTest, DISABLED_Screenshots)
     QDir().mkpath("/tmp/shots");
     for (const char* group : {"1", "2", "3"}) {
         form_ = std::make_unique<Tpaziresh_pasokh>(*session_);
-        MessageCatcher messages;
+        ModalWatch messages;
         showActive(form());
         box("c_tservice")->setText(QLatin1String(group));
         enter();

@@ -1,10 +1,10 @@
 #include "reception/ui/ticket_printing.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
 #include "reception/cashier_seed.h"
 #include "shell/session.h"
 #include "shell/ui/twarning.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 
@@ -87,13 +87,13 @@ TEST_F(TicketPrintingTest, TheTicketPrintsOnlyForAFileAndAPrescription)
     {
         ModalWatch watch;
         ticket_printing::printTicket(*session_, nullptr, values_);
-        EXPECT_EQ(watch.seen(), QStringList{QStringLiteral("templatePrintPreview")});
+        EXPECT_EQ(watch.texts(), QStringList{QStringLiteral("templatePrintPreview")});
     }
     values_.prescription.clear();
     ModalWatch watch;
     ticket_printing::printTicket(*session_, nullptr, values_);
     ticket_printing::printReceipt(*session_, nullptr, values_);
-    EXPECT_EQ(watch.seen(), (QStringList{ticket_text::noPrescription, ticket_text::noPrescription}));
+    EXPECT_EQ(watch.texts(), (QStringList{ticket_text::noPrescription, ticket_text::noPrescription}));
     EXPECT_EQ(printed(), 0);
 }
 

@@ -1,10 +1,10 @@
 #include "basedata/ui/services_form.h"
 
-#include "basedata/form_driver.h"
-#include "basedata/modal_texts.h"
 #include "basedata/service_store.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
+#include "support/form_driver.h"
+#include "support/modal_watch.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -111,7 +111,7 @@ TEST_F(ServicesFormTest, NewWorksOnlyInTheServicesGridAndStoresTheGroupRules)
 
 TEST_F(ServicesFormTest, ProblemsKeepThePanelOpenAndWriteNothing)
 {
-    ModalTexts modals;
+    ModalWatch modals;
     chooseGroup(0);
     services()->setFocus();
     press(form(), Qt::Key_F2);
@@ -133,7 +133,7 @@ TEST_F(ServicesFormTest, ProblemsKeepThePanelOpenAndWriteNothing)
 
 TEST_F(ServicesFormTest, AnUnknownTariffCodeIsClearedWhenLeft)
 {
-    ModalTexts modals;
+    ModalWatch modals;
     chooseGroup(0);
     services()->setFocus();
     press(form(), Qt::Key_F7);
@@ -151,7 +151,7 @@ TEST_F(ServicesFormTest, AnUnknownTariffCodeIsClearedWhenLeft)
 
 TEST_F(ServicesFormTest, ASurgicalCodeTakenByAnotherServiceIsWarnedAndKept)
 {
-    ModalTexts modals;
+    ModalWatch modals;
     chooseGroup(2);
     services()->setFocus();
     services()->setCurrentIndex(services()->model()->index(0, 0));

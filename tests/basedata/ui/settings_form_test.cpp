@@ -1,7 +1,7 @@
 #include "basedata/ui/settings_form.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 
@@ -38,7 +38,7 @@ TEST_F(SettingsFormTest, ShowsTheStoredRowWithThePasswordMasked)
         "pasokhpreview = 1, sarbarg = 'مركز نمونه', sarbarg_pasokh = 'بخش پاسخ', techname = NULL, "
         "techorder = '4455', webopr = 'desk', webpass = 'secret'")));
     Tr_s_properties form(db());
-    MessageCatcher messages;
+    ModalWatch messages;
     showActive(&form);
 
     EXPECT_EQ(form.windowTitle(), QStringLiteral("تنظيمات"));
@@ -63,7 +63,7 @@ TEST_F(SettingsFormTest, ChoosingA5AndSavingStoresZeroWithoutAMessageAndTheFormS
 {
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE r_s_properties SET a4_radio = 1, a4_sono = 1, webopr = 'x'")));
     Tr_s_properties form(db());
-    MessageCatcher messages;
+    ModalWatch messages;
     showActive(&form);
 
     QTest::mouseClick(child<QRadioButton>(&form, "a4_radio_0"), Qt::LeftButton);
@@ -88,7 +88,7 @@ TEST_F(SettingsFormTest, WithoutTheRowTheFormSaysSoAndCloses)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM r_s_properties")));
     Tr_s_properties form(db());
-    MessageCatcher messages;
+    ModalWatch messages;
     form.show();
     ASSERT_TRUE(waitFor([&] { return !form.isVisible(); }));
     ASSERT_EQ(messages.messages().size(), 1u);

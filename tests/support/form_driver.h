@@ -1,68 +1,23 @@
 #pragma once
 
-// Helpers for driving the base-data forms offscreen: keys go to the focused control, and every
-// modal message the form raises is recorded and closed, so a test reads what the user was told.
+// Helpers for driving a form offscreen: keys go to the focused control as the keyboard sends
+// them. The modals a form raises are caught by ModalWatch (support/modal_watch.h).
 
-#include "shell/ui/message_strip.h"
+#include "support/modal_watch.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
-#include <vector>
 
 // Failures print Persian texts readably.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace form_driver {
-
-struct Message {
-    QString kind;  // the dialog's class: Terrore, Tok, QMessageBox
-    QString text;
-};
-
-// Records and closes each modal dialog that opens while it lives.
-class MessageCatcher {
-public:
-    MessageCatcher()
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            Message m{QString::fromLatin1(dialog->metaObject()->className()), {}};
-            if (auto* strip = qobject_cast<MessageStrip*>(dialog))
-                m.text = strip->message();
-            else if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                m.text = box->text();
-            messages_.push_back(m);
-            dialog->done(QDialog::Accepted);
-        });
-        poll_.start(5);
-    }
-
-    const std::vector<Message>& messages() const { return messages_; }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const Message& m : messages_)
-            t << m.text;
-        return t;
-    }
-    void clear() { messages_.clear(); }
-
-private:
-    QTimer poll_;
-    std::vector<Message> messages_;
-};
 
 // Shows the form as the active window, as the menu would.
 inline void showActive(QWidget* form)

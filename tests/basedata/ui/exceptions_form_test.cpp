@@ -1,9 +1,9 @@
 #include "basedata/ui/exceptions_form.h"
 
-#include "basedata/form_driver.h"
-#include "basedata/modal_texts.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
+#include "support/form_driver.h"
+#include "support/modal_watch.h"
 #include "support/test_database.h"
 
 #include <QLineEdit>
@@ -75,7 +75,7 @@ TEST_F(ExceptionsFormTest, TypingNarrowsAndEnterLeadsToTheBoxes)
 
 TEST_F(ExceptionsFormTest, F4WritesOneRowPerPairAndTheBoxesFollowTheCursor)
 {
-    ModalTexts modals;
+    ModalWatch modals;
     services()->setCurrentIndex(services()->model()->index(1, 0));  // 1002
     insurers()->setCurrentIndex(insurers()->model()->index(1, 0));  // 2
     box(1)->setText(QStringLiteral("15000"));

@@ -1,9 +1,9 @@
 #include "basedata/ui/doctors_form.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
-#include "reception/ui/pick_list.h"
 #include "shell/session.h"
+#include "shell/ui/pick_list.h"
+#include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 
@@ -52,7 +52,7 @@ protected:
 TEST_F(DoctorsFormTest, TheFirstDoctorIsProposedCodeOneAndSavedFromTheKeyboard)
 {
     showActive(form());
-    MessageCatcher messages;
+    ModalWatch messages;
     EXPECT_EQ(entry("code")->text(), QStringLiteral("1"));
     EXPECT_EQ(focusName(form()), QStringLiteral("code"));
     EXPECT_TRUE(enabled("saveAction"));
@@ -93,7 +93,7 @@ TEST_F(DoctorsFormTest, TheCouncilNumberFindsADoctorToEdit)
     d.group = 0;
     ASSERT_TRUE(DoctorStore(db()).add(d));
     showActive(form());
-    MessageCatcher messages;
+    ModalWatch messages;
 
     entry("nezam_p")->setFocus();
     QTest::keyClicks(entry("nezam_p"), QStringLiteral("77"));
@@ -131,7 +131,7 @@ TEST_F(DoctorsFormTest, TheSpecialityBoxTakesOnlyActiveSpecialities)
     EXPECT_EQ(entry("edtNameTakhasos")->text(), QStringLiteral("قلب"));
 
     {
-        MessageCatcher messages;
+        ModalWatch messages;
         code->clear();
         QTest::keyClicks(code, QStringLiteral("8"));
         EXPECT_EQ(entry("edtNameTakhasos")->text(), QString());

@@ -1,8 +1,8 @@
 #include "basedata/ui/code_table_form.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <QAction>
@@ -68,7 +68,7 @@ protected:
 
 TEST_P(CodeTableFormTest, SaveEditAndDeleteFromTheKeyboard)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     EXPECT_EQ(form()->windowTitle(), table().caption);
     EXPECT_EQ(form()->layoutDirection(), Qt::RightToLeft);
     // The wards form keeps delete on its tool bar and menu only.
@@ -127,7 +127,7 @@ TEST_P(CodeTableFormTest, SaveEditAndDeleteFromTheKeyboard)
 TEST_P(CodeTableFormTest, RefusalsLeaveTheBoxesAsTyped)
 {
     ASSERT_TRUE(store().add({"3", QStringLiteral("قبلي")}));
-    MessageCatcher messages;
+    ModalWatch messages;
 
     // Save from the menu while the code box still has the focus: the look-up has not run, so
     // save is still offered; the store refuses the existing code.

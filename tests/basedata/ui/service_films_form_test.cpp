@@ -1,8 +1,8 @@
 #include "basedata/ui/service_films_form.h"
 
-#include "basedata/form_driver.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -62,7 +62,7 @@ TEST_F(ServiceFilmsFormTest, TypingInTheServicesGridNarrowsIt)
     // The check boxes take over again; mammography alone lists nothing, so F1 has no service.
     child<QCheckBox>(&form, "radiology")->setChecked(false);
     EXPECT_EQ(services->model()->rowCount(), 0);
-    MessageCatcher messages;
+    ModalWatch messages;
     press(&form, Qt::Key_F1);
     press(&form, Qt::Key_F3);
     EXPECT_EQ(messages.texts(), (QStringList{text::noService, text::noFilmChosen}));
@@ -71,7 +71,7 @@ TEST_F(ServiceFilmsFormTest, TypingInTheServicesGridNarrowsIt)
 TEST_F(ServiceFilmsFormTest, TheFilmDialogAddsSeveralThenChangesAndRemovesOne)
 {
     Tr_s_f_new dialog(*session_);
-    MessageCatcher messages;
+    ModalWatch messages;
     dialog.prepare(Tr_s_f_new::Action::Add, 101);
     showActive(&dialog);
     EXPECT_EQ(child<QPushButton>(&dialog, "sabt")->text(), QStringLiteral("ثبت فيلم"));

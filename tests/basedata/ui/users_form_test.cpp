@@ -1,8 +1,8 @@
 #include "basedata/ui/users_form.h"
 
-#include "basedata/form_driver.h"
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <QAbstractItemModel>
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(UsersFormTest, ANewCodeSavedWithF1CreatesTheUserWithTheTickedRightsAndAHashedPassword)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     enterCode("37");
     EXPECT_TRUE(enabled("saveButton"));
     EXPECT_FALSE(enabled("editButton"));
@@ -177,7 +177,7 @@ TEST_F(UsersFormTest, LeavingTheCodeDecidesBetweenANewAndAnExistingUser)
 
 TEST_F(UsersFormTest, ChoosingAUserInTheGridAndPressingF2UpdatesOnlyThatUser)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     chooseGridRow(2);
     EXPECT_EQ(entry("code_user")->text(), QStringLiteral("2"));
     EXPECT_TRUE(box("pazireshR")->isChecked());
@@ -214,7 +214,7 @@ TEST_F(UsersFormTest, ChoosingAUserInTheGridAndPressingF2UpdatesOnlyThatUser)
 
 TEST_F(UsersFormTest, F3DeletesTheChosenUserWithoutAsking)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     chooseGridRow(2);
     press(form(), Qt::Key_F3);
 
@@ -264,7 +264,7 @@ TEST_F(UsersFormTest, IncompleteEntriesAreRefusedAndNothingIsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        MessageCatcher messages;
+        ModalWatch messages;
         press(form(), c.key);
         ASSERT_EQ(messages.messages().size(), 1u);
         EXPECT_EQ(messages.messages()[0].kind, QStringLiteral("Terrore"));
@@ -277,7 +277,7 @@ TEST_F(UsersFormTest, IncompleteEntriesAreRefusedAndNothingIsWritten)
 
 TEST_F(UsersFormTest, CommandsThatAreNotOfferedDoNothing)
 {
-    MessageCatcher messages;
+    ModalWatch messages;
     // An existing code: F1 must not add a second row for it.
     enterCode("2");
     entry("pass_user")->setText(QStringLiteral("pw"));

@@ -1,10 +1,10 @@
 #include "basedata/ui/insurers_form.h"
 
-#include "basedata/form_driver.h"
-#include "basedata/modal_texts.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
 #include "shell/ui/mask_edit.h"
+#include "support/form_driver.h"
+#include "support/modal_watch.h"
 #include "support/test_database.h"
 
 #include <QCheckBox>
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(InsurersFormTest, AnInsurerAndItsPeriodAreEnteredFromTheKeyboard)
 {
-    ModalTexts modals;
+    ModalWatch modals;
     insurers()->setFocus();
     press(form(), Qt::Key_F2);
     ASSERT_TRUE(child<QWidget>(form(), "insurerPanel")->isVisible());
@@ -104,7 +104,7 @@ TEST_F(InsurersFormTest, ADuplicateNameIsListedAndNothingIsWritten)
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO organs_m (code, name, active) VALUES (5, 'ارتش', 1)")));
     form_ = std::make_unique<TFmBimeh>(session_);
     showActive(form_.get());
-    ModalTexts modals;
+    ModalWatch modals;
     insurers()->setFocus();
     press(form(), Qt::Key_F2);
     entry("insurerName")->setText(QStringLiteral("ارتش"));

@@ -1,8 +1,8 @@
 #include "basedata/ui/password_form.h"
 
-#include "basedata/form_driver.h"
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
+#include "support/form_driver.h"
 #include "support/test_database.h"
 
 #include <QLineEdit>
@@ -41,7 +41,7 @@ protected:
 TEST_F(PasswordFormTest, EnterWalksThroughTheFormAndTheNewPasswordReplacesTheOldOne)
 {
     TFrmUser form(db(), 5);
-    MessageCatcher messages;
+    ModalWatch messages;
     showActive(&form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("تغيير رمز ورود"));
     EXPECT_EQ(focusName(&form), QStringLiteral("ghadim"));
@@ -84,7 +84,7 @@ TEST_F(PasswordFormTest, RefusalsLeaveThePasswordAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFrmUser form(db(), 5);
-        MessageCatcher messages;
+        ModalWatch messages;
         showActive(&form);
         child<QLineEdit>(&form, "ghadim")->setText(c.oldPassword);
         child<QLineEdit>(&form, "jadid")->setText(c.newPassword);
@@ -103,7 +103,7 @@ TEST_F(PasswordFormTest, RefusalsLeaveThePasswordAsItWas)
 TEST_F(PasswordFormTest, AnotherUsersPasswordMayBeChosen)
 {
     TFrmUser form(db(), 5);
-    MessageCatcher messages;
+    ModalWatch messages;
     showActive(&form);
     child<QLineEdit>(&form, "ghadim")->setText(QStringLiteral("old-pw"));
     child<QLineEdit>(&form, "jadid")->setText(QStringLiteral("other-pw"));
