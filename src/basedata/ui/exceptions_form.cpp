@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -104,6 +105,9 @@ TFmRaftar::TFmRaftar(Session& session, QWidget* parent)
     CommandBar bar(this, side);
     bar.add({.name = "save", .text = QStringLiteral("ذخيره (F4)"), .key = Qt::Key_F4}, [this] { save(); });
     bar.add({.name = "exit", .text = QStringLiteral("خروج (F10)"), .key = Qt::Key_F10}, [this] { reject(); });
+    // Neither is the form's default button: Enter presses only the one that has the focus.
+    for (const char* name : {"saveButton", "exitButton"})
+        findChild<QPushButton*>(QLatin1String(name))->setAutoDefault(false);
     side->addStretch(1);
     auto* grids = new QVBoxLayout;
     grids->addWidget(servicesGrid_, 3);
