@@ -93,6 +93,8 @@ TEST(BaseDataCommands, BadArgumentsGiveOneLineReasons)
         {{"import-tariffs", xlsx, "--version", "three", "--config", cnf}, "three"},
         {{"import-tariffs", xlsx, "--version", "0", "--config", cnf}, "positive"},
         {{"import-tariffs", "/nonexistent/book.xlsx", "--version", "3", "--config", cnf}, "book.xlsx"},
+        // A device has no size to check: reading stops at the cap (it once ran out of memory).
+        {{"import-tariffs", "/dev/zero", "--version", "3", "--config", cnf}, "larger than 64 MB"},
         {{"demo", "extra", "--config", cnf}, "unknown option"},
         {{"demo", "--admissions", "x", "--config", cnf}, "whole number"},
         // A database without tables yet.
