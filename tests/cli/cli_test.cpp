@@ -150,6 +150,16 @@ TEST(UserCommand, AddsAUserWithThePasswordFromStandardInput)
     EXPECT_NE(addUser({"--code", "5", "--name", "n"}, "").first, 0);
     EXPECT_NE(addUser({"--code", "x5", "--name", "n"}, "p\n").first, 0);
     EXPECT_NE(addUser({"--code", "6", "--name", "n", "--rights", "root"}, "p\n").first, 0);
+    auto bogus = addUser({"--code", "6", "--name", "n", "--rights", "all,bogus"}, "p\n");
+    EXPECT_NE(bogus.first, 0);
+    EXPECT_TRUE(bogus.second.contains("bogus")) << bogus.second.toStdString();
+    // Names wider than the column, or holding escapes a terminal would replay, are refused.
+    for (const QString& name : {QString(5000, u'x'), QStringLiteral("a\x1b]0;owned\x07" "b"), QStringLiteral("a\nb")}) {
+        auto refused = addUser({"--code", "7", "--name", name}, "p\n");
+        EXPECT_EQ(refused.first, 1);
+        EXPECT_EQ(refused.second.trimmed().count(u'\n'), 0) << refused.second.toStdString();
+        EXPECT_FALSE(refused.second.contains(QChar(0x1b)));
+    }
 
     auto db = t.openAnother();
     ASSERT_NE(db, nullptr);
