@@ -1,4 +1,5 @@
 #include "basedata/spreadsheet_reader.h"
+#include "support/fixture_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures/") + name);
+    return fixturePath(__FILE__, name);
 }
 
 QString writeTemp(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)

@@ -1,4 +1,5 @@
 #include "basedata/tariff_import.h"
+#include "support/fixture_path.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures/") + name);
+    return fixturePath(__FILE__, name);
 }
 
 class TariffImportTest : public EngineTest {

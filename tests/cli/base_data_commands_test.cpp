@@ -1,4 +1,5 @@
 #include "support/command_run.h"
+#include "support/fixture_path.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures/") + name);
+    return fixturePath(__FILE__, name);
 }
 
 void expectOneLineReason(const CommandResult& r, const char* words)
