@@ -291,9 +291,11 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n"
                "  user add --code N --name NAME [--rights all|LIST]\n"
                "                         add a user; the password is read from standard input\n"
-               "  import-tariffs FILE --version N\n                         load the tariff book from a spreadsheet\n"
+               "  import-tariffs FILE --version N [--replace]\n"
+               "                         load the tariff book from a spreadsheet (--replace: also\n"
+               "                         when it replaces the rows of the version in force)\n"
                "  demo [--admissions N]  fill an empty database with a demo centre, or add N admissions\n"
-               "  quote --service CODE [--insurer CODE] [--date yy/mm/dd] [--count N]\n"
+               "  quote --service CODE [--group G] [--insurer CODE] [--date yy/mm/dd] [--count N]\n"
                "        [--discount-percent P | --discount-amount M]\n"
                "                         price one service line exactly as reception would save it\n";
         return 0;
