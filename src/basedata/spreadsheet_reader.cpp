@@ -1,20 +1,35 @@
 #include "basedata/spreadsheet_reader.h"
 
+#include "shell/text_file_encoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
-#include <QUtf8StringView>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <freexl.h>
 #include <unzip.h>
 
 namespace {
 
-// No tariff book or price sheet comes near this; a bigger entry is a damaged or hostile file.
-constexpr qint64 kMaxEntryBytes = 256LL * 1024 * 1024;
+// The cap as a person reads it: "64 MB".
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024;
+    if (bytes % (kb * kb) == 0)
+        return QStringLiteral("%1 MB").arg(bytes / (kb * kb));
+    if (bytes % kb == 0)
+        return QStringLiteral("%1 KB").arg(bytes / kb);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+Status overTheCap(const QString& file, qint64 maxBytes)
+{
+    return Status::failure(QStringLiteral("%1 is larger than %2, the most a sheet may hold; no tariff book or "
+                                          "price sheet comes near that")
+                               .arg(file, sizeText(maxBytes)));
+}
 
 // The same value gives the same text whichever kind of file it came from.
 QString numberText(double v)
@@ -26,30 +41,48 @@ QString numberText(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-bool allEmpty(const QStringList& cells)
-{
-    for (const QString& c : cells)
-        if (!c.isEmpty())
-            return false;
-    return true;
-}
+// One record as read: its line and its cells by column. Only the cells a file really holds are
+// kept, so a cell far to the right costs no more than one at the left.
+struct RawRecord {
+    int line = 0;
+    std::vector<std::pair<int, QString>> cells;
+};
 
-// Turns read records into a sheet: the first record with any text is the header.
-Sheet assemble(Sheet::Kind kind, std::vector<SheetRow> records)
+// Turns read records into a sheet: the first record with any text is the header, and its last
+// named column bounds every row.
+Result<Sheet> assemble(Sheet::Kind kind, std::vector<RawRecord> records, const QString& file)
 {
     Sheet sheet;
     sheet.kind = kind;
     bool haveHeader = false;
-    for (SheetRow& r : records) {
-        for (QString& c : r.cells)
-            c = c.trimmed();
-        if (allEmpty(r.cells))
+    int width = 0;
+    qint64 cells = 0;
+    for (RawRecord& r : records) {
+        int last = -1;
+        for (auto& [column, text] : r.cells) {
+            text = text.trimmed();
+            if (!text.isEmpty() && (!haveHeader || column < width))
+                last = std::max(last, column);
+        }
+        if (last < 0)
             continue;
+        cells += last + 1;
+        if (cells > SpreadsheetReader::kMaxCells)
+            return Status::failure(QStringLiteral("%1: the sheet holds more than %2 cells up to its last named "
+                                                  "column (line %3); no tariff book or price sheet comes near that")
+                                       .arg(file)
+                                       .arg(SpreadsheetReader::kMaxCells)
+                                       .arg(r.line));
+        QStringList dense(last + 1);
+        for (auto& [column, text] : r.cells)
+            if (column <= last)
+                dense[column] = std::move(text);
         if (!haveHeader) {
-            sheet.header = r.cells;
+            sheet.header = std::move(dense);
+            width = last + 1;
             haveHeader = true;
         } else {
-            sheet.rows.push_back(std::move(r));
+            sheet.rows.push_back(SheetRow{r.line, std::move(dense)});
         }
     }
     return sheet;
@@ -82,15 +115,14 @@ QChar guessSeparator(const QString& text)
 
 Result<Sheet> readXls(const QString& path)
 {
+    const QString file = QFileInfo(path).fileName();
     const void* handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
     int rc = freexl_open(name.constData(), &handle);
     if (rc != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        return Status::failure(QStringLiteral("%1: not a readable .xls workbook (FreeXL error %2)")
-                                   .arg(QFileInfo(path).fileName())
-                                   .arg(rc));
+        return Status::failure(QStringLiteral("%1: not a readable .xls workbook (FreeXL error %2)").arg(file).arg(rc));
     }
     struct Closer {
         const void* h;
@@ -101,12 +133,12 @@ Result<Sheet> readXls(const QString& path)
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return Status::failure(QStringLiteral("%1: the workbook has no readable sheet").arg(QFileInfo(path).fileName()));
+        return Status::failure(QStringLiteral("%1: the workbook has no readable sheet").arg(file));
 
-    std::vector<SheetRow> records;
-    records.reserve(rows);
+    // The dimensions are what the file claims: only the cells it holds are kept.
+    std::vector<RawRecord> records;
     for (unsigned int r = 0; r < rows; ++r) {
-        SheetRow row;
+        RawRecord row;
         row.line = int(r) + 1;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
@@ -125,18 +157,23 @@ Result<Sheet> readXls(const QString& path)
                 default: break;
                 }
             }
-            row.cells << text;
+            if (!text.isEmpty())
+                row.cells.emplace_back(int(c), std::move(text));
         }
-        records.push_back(std::move(row));
+        if (!row.cells.empty())
+            records.push_back(std::move(row));
     }
-    return assemble(Sheet::Kind::Xls, std::move(records));
+    return assemble(Sheet::Kind::Xls, std::move(records), file);
 }
 
 // ---- .xlsx ----------------------------------------------------------------------------------
 
 class ZipFile {
 public:
-    explicit ZipFile(const QString& path) : zip_(unzOpen64(QFile::encodeName(path).constData())) {}
+    ZipFile(const QString& path, qint64 maxBytes)
+        : zip_(unzOpen64(QFile::encodeName(path).constData())), maxBytes_(maxBytes)
+    {
+    }
     ~ZipFile()
     {
         if (zip_)
@@ -144,33 +181,45 @@ public:
     }
     bool isOpen() const { return zip_ != nullptr; }
 
-    // The entry's bytes; nothing when it is absent or cannot be read.
-    std::optional<QByteArray> entry(const QString& name)
+    enum class Read { Ok, Absent, TooLarge, Damaged };
+
+    // Reads an entry into bytes, never more than the cap whatever its header claims.
+    Read entry(const QString& name, QByteArray& bytes)
     {
+        bytes.clear();
         if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK)
-            return std::nullopt;
+            return Read::Absent;
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            qint64(info.uncompressed_size) > kMaxEntryBytes)
-            return std::nullopt;
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return Read::Damaged;
+        if (info.uncompressed_size > quint64(maxBytes_))
+            return Read::TooLarge;
         if (unzOpenCurrentFile(zip_) != UNZ_OK)
-            return std::nullopt;
-        QByteArray bytes;
+            return Read::Damaged;
         char buffer[65536];
         int n = 0;
         while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
             bytes.append(buffer, n);
-            if (bytes.size() > kMaxEntryBytes)
+            if (bytes.size() > maxBytes_)
                 break;
         }
         const int closed = unzCloseCurrentFile(zip_);  // reports a bad checksum
-        if (n < 0 || closed != UNZ_OK || bytes.size() > kMaxEntryBytes)
-            return std::nullopt;
-        return bytes;
+        if (bytes.size() > maxBytes_) {
+            bytes.clear();
+            return Read::TooLarge;
+        }
+        if (n < 0 || closed != UNZ_OK) {
+            bytes.clear();
+            return Read::Damaged;
+        }
+        return Read::Ok;
     }
+
+    qint64 maxBytes() const { return maxBytes_; }
 
 private:
     unzFile zip_;
+    qint64 maxBytes_;
 };
 
 // The text of an <si> or <is> element: its <t> runs, without the phonetic guides (<rPh>).
@@ -214,12 +263,12 @@ Result<QStringList> sharedStrings(const QByteArray& bytes)
 QString firstSheetPath(ZipFile& zip)
 {
     const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
-    const auto workbook = zip.entry(QStringLiteral("xl/workbook.xml"));
-    const auto rels = zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"));
-    if (!workbook || !rels)
+    QByteArray workbook, rels;
+    if (zip.entry(QStringLiteral("xl/workbook.xml"), workbook) != ZipFile::Read::Ok ||
+        zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"), rels) != ZipFile::Read::Ok)
         return fallback;
     QString id;
-    QXmlStreamReader wb(*workbook);
+    QXmlStreamReader wb(workbook);
     while (!wb.atEnd() && id.isEmpty()) {
         wb.readNext();
         if (wb.isStartElement() && wb.name() == u"sheet")
@@ -227,7 +276,7 @@ QString firstSheetPath(ZipFile& zip)
                 if (a.name() == u"id")
                     id = a.value().toString();
     }
-    QXmlStreamReader rx(*rels);
+    QXmlStreamReader rx(rels);
     while (!rx.atEnd() && !id.isEmpty()) {
         rx.readNext();
         if (rx.isStartElement() && rx.name() == u"Relationship" && rx.attributes().value(QLatin1String("Id")) == id) {
@@ -240,156 +289,222 @@ QString firstSheetPath(ZipFile& zip)
     return fallback;
 }
 
-// "AB12" -> 27 (zero-based column); -1 when the reference has no letters.
-int columnOf(QStringView reference)
+// A cell reference ("AB12"): its zero-based column (-1 when it names none) and its row (0 when it
+// names none). Letters and digits are read only as far as a sheet reaches, so an absurd
+// reference costs nothing and is refused.
+struct CellReference {
+    int column = -1;
+    int row = 0;
+    bool beyondSheet = false;
+};
+
+CellReference cellReference(QStringView reference)
 {
+    CellReference ref;
+    qsizetype i = 0;
     int column = 0;
-    int letters = 0;
-    for (QChar ch : reference) {
-        const char16_t c = ch.toUpper().unicode();
+    for (; i < reference.size(); ++i) {
+        const char16_t c = reference.at(i).toUpper().unicode();
         if (c < u'A' || c > u'Z')
             break;
         column = column * 26 + (c - u'A' + 1);
-        ++letters;
+        if (column > SpreadsheetReader::kMaxColumns) {
+            ref.beyondSheet = true;
+            return ref;
+        }
     }
-    return letters == 0 ? -1 : column - 1;
+    if (i > 0)
+        ref.column = column - 1;
+    qint64 row = 0;
+    for (; i < reference.size() && reference.at(i).isDigit(); ++i) {
+        row = row * 10 + reference.at(i).digitValue();
+        if (row > SpreadsheetReader::kMaxRows) {
+            ref.beyondSheet = true;
+            return ref;
+        }
+    }
+    ref.row = int(row);
+    return ref;
 }
 
-Result<Sheet> readXlsx(const QString& path)
+Status beyondTheSheet(const QString& file, const QString& what)
+{
+    return Status::failure(QStringLiteral("%1: %2 lies beyond the last column (XFD, %3) or row (%4) a sheet can "
+                                          "have; the workbook is damaged")
+                               .arg(file, what)
+                               .arg(SpreadsheetReader::kMaxColumns)
+                               .arg(SpreadsheetReader::kMaxRows));
+}
+
+Result<Sheet> readXlsx(const QString& path, qint64 maxBytes)
 {
     const QString file = QFileInfo(path).fileName();
-    ZipFile zip(path);
+    ZipFile zip(path, maxBytes);
     if (!zip.isOpen())
         return Status::failure(QStringLiteral("%1: not a readable .xlsx workbook").arg(file));
+    const auto refusal = [&](ZipFile::Read read, const QString& part) -> Status {
+        if (read == ZipFile::Read::TooLarge)
+            return overTheCap(QStringLiteral("%1: the part %2").arg(file, part), maxBytes);
+        if (read == ZipFile::Read::Damaged)
+            return Status::failure(QStringLiteral("%1: the part %2 of the workbook is damaged").arg(file, part));
+        return Status::failure(QStringLiteral("%1: the workbook has no readable sheet").arg(file));
+    };
     QStringList strings;
-    if (const auto sst = zip.entry(QStringLiteral("xl/sharedStrings.xml"))) {
-        auto parsed = sharedStrings(*sst);
+    QByteArray bytes;
+    const QString sstPart = QStringLiteral("xl/sharedStrings.xml");
+    if (const ZipFile::Read read = zip.entry(sstPart, bytes); read == ZipFile::Read::Ok) {
+        auto parsed = sharedStrings(bytes);
         if (!parsed)
             return Status::failure(file + QStringLiteral(": ") + parsed.message());
         strings = *parsed;
+    } else if (read != ZipFile::Read::Absent) {
+        return refusal(read, sstPart);
     }
-    const auto sheetBytes = zip.entry(firstSheetPath(zip));
-    if (!sheetBytes)
-        return Status::failure(QStringLiteral("%1: the workbook has no readable sheet").arg(file));
+    const QString sheetPart = firstSheetPath(zip);
+    if (const ZipFile::Read read = zip.entry(sheetPart, bytes); read != ZipFile::Read::Ok)
+        return refusal(read, sheetPart);
 
-    std::vector<SheetRow> records;
-    QXmlStreamReader xml(*sheetBytes);
-    SheetRow row;
+    std::vector<RawRecord> records;
+    QXmlStreamReader xml(bytes);
     int nextLine = 1;
-    int nextColumn = 0;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (!xml.isStartElement())
+        if (!xml.isStartElement() || xml.name() != u"row")
             continue;
-        if (xml.name() == u"row") {
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            row = SheetRow();
-            row.line = r.isEmpty() ? nextLine : r.toInt();
-            nextLine = row.line + 1;
-            nextColumn = 0;
-            // Read the row's cells up to its end tag.
+        RawRecord row;
+        const auto r = xml.attributes().value(QLatin1String("r"));
+        if (r.isEmpty()) {
+            row.line = nextLine;
+        } else {
+            const CellReference ref = cellReference(r);
+            if (ref.beyondSheet || ref.column >= 0 || ref.row < 1)
+                return beyondTheSheet(file, QStringLiteral("row \"%1\"").arg(r.left(20)));
+            row.line = ref.row;
+        }
+        if (row.line > SpreadsheetReader::kMaxRows)
+            return beyondTheSheet(file, QStringLiteral("row %1").arg(row.line));
+        nextLine = row.line + 1;
+        int nextColumn = 0;
+        // Read the row's cells up to its end tag.
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == u"row")
+                break;
+            if (!xml.isStartElement() || xml.name() != u"c")
+                continue;
+            const QXmlStreamAttributes attrs = xml.attributes();
+            const auto reference = attrs.value(QLatin1String("r"));
+            const CellReference ref = cellReference(reference);
+            if (ref.beyondSheet)
+                return beyondTheSheet(file, QStringLiteral("cell %1").arg(reference.left(20)));
+            const int column = ref.column >= 0 ? ref.column : nextColumn;
+            if (column >= SpreadsheetReader::kMaxColumns)
+                return beyondTheSheet(file, QStringLiteral("cell %1 of row %2").arg(column + 1).arg(row.line));
+            nextColumn = column + 1;
+            const QString type = attrs.value(QLatin1String("t")).toString();
+            QString value;
+            bool haveValue = false;
             while (!xml.atEnd()) {
                 xml.readNext();
-                if (xml.isEndElement() && xml.name() == u"row")
+                if (xml.isEndElement() && xml.name() == u"c")
                     break;
-                if (!xml.isStartElement() || xml.name() != u"c")
-                    continue;
-                const QXmlStreamAttributes attrs = xml.attributes();
-                int column = columnOf(attrs.value(QLatin1String("r")));
-                if (column < 0)
-                    column = nextColumn;
-                nextColumn = column + 1;
-                const QString type = attrs.value(QLatin1String("t")).toString();
-                QString value;
-                bool haveValue = false;
-                while (!xml.atEnd()) {
-                    xml.readNext();
-                    if (xml.isEndElement() && xml.name() == u"c")
-                        break;
-                    if (xml.isStartElement() && xml.name() == u"v") {
-                        value = xml.readElementText();
-                        haveValue = true;
-                    } else if (xml.isStartElement() && xml.name() == u"is") {
-                        value = stringItem(xml);
-                        haveValue = true;
-                    }
+                if (xml.isStartElement() && xml.name() == u"v") {
+                    value = xml.readElementText();
+                    haveValue = true;
+                } else if (xml.isStartElement() && xml.name() == u"is") {
+                    value = stringItem(xml);
+                    haveValue = true;
                 }
-                QString text;
-                if (haveValue) {
-                    if (type == u"s") {
-                        bool ok = false;
-                        const int index = value.toInt(&ok);
-                        if (ok && index >= 0 && index < strings.size())
-                            text = strings.at(index);
-                    } else if (type == u"n" || type.isEmpty()) {
-                        bool ok = false;
-                        const double v = value.toDouble(&ok);
-                        text = ok ? numberText(v) : value;
-                    } else if (type == u"b") {
-                        text = value == u"1" ? QStringLiteral("1") : QStringLiteral("0");
-                    } else {  // str (formula text), inlineStr, e (error), d (ISO date)
-                        text = value;
-                    }
-                }
-                while (row.cells.size() < column)
-                    row.cells << QString();
-                if (row.cells.size() == column)
-                    row.cells << text;
-                else
-                    row.cells[column] = text;
             }
-            records.push_back(std::move(row));
+            QString text;
+            if (haveValue) {
+                if (type == u"s") {
+                    bool ok = false;
+                    const int index = value.toInt(&ok);
+                    if (ok && index >= 0 && index < strings.size())
+                        text = strings.at(index);
+                } else if (type == u"n" || type.isEmpty()) {
+                    bool ok = false;
+                    const double v = value.toDouble(&ok);
+                    text = ok ? numberText(v) : value;
+                } else if (type == u"b") {
+                    text = value == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+                } else {  // str (formula text), inlineStr, e (error), d (ISO date)
+                    text = value;
+                }
+            }
+            if (!text.isEmpty())
+                row.cells.emplace_back(column, std::move(text));
         }
+        if (!row.cells.empty())
+            records.push_back(std::move(row));
     }
     if (xml.hasError())
         return Status::failure(QStringLiteral("%1: the sheet is damaged: %2").arg(file, xml.errorString()));
-    return assemble(Sheet::Kind::Xlsx, std::move(records));
+    return assemble(Sheet::Kind::Xlsx, std::move(records), file);
 }
 
-}  // namespace
-
-SpreadsheetReader::TextEncoding SpreadsheetReader::detectEncoding(const QByteArray& bytes)
+// Why a text file could not be read, in the import's words.
+Status undecodable(const QString& file, const DecodedTextFile& d)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return TextEncoding::Utf8;
-    return QUtf8StringView(bytes).isValidUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1256;
-}
-
-QString SpreadsheetReader::decode(const QByteArray& bytes, TextEncoding encoding)
-{
-    if (encoding == TextEncoding::Utf8) {
-        QStringDecoder utf8(QStringDecoder::Utf8);  // drops the byte-order mark
-        return utf8.decode(bytes);
+    using Problem = DecodedTextFile::Problem;
+    switch (d.problem) {
+    case Problem::Binary:
+        return Status::failure(QStringLiteral("%1 is neither a spreadsheet nor text").arg(file));
+    case Problem::BadAfterUtf8Mark:
+        return Status::failure(QStringLiteral("%1: line %2 is not UTF-8 text, though the file begins with the "
+                                              "UTF-8 mark; nothing was read")
+                                   .arg(file)
+                                   .arg(d.line));
+    case Problem::BadUtf16:
+        return Status::failure(QStringLiteral("%1 begins with the UTF-16 mark but is not UTF-16 text; nothing was read")
+                                   .arg(file));
+    case Problem::Mixed:
+        return Status::failure(QStringLiteral("%1 mixes encodings: line %2 is Windows-1256 text and line %3 UTF-8 "
+                                              "text; save the whole file in one encoding (UTF-8 is best); nothing "
+                                              "was read")
+                                   .arg(file)
+                                   .arg(d.line)
+                                   .arg(d.otherLine));
+    case Problem::NotWindows1256:
+        return Status::failure(QStringLiteral("%1: line %2 is neither UTF-8 nor Persian Windows-1256 text; save the "
+                                              "file as UTF-8; nothing was read")
+                                   .arg(file)
+                                   .arg(d.line));
+    case Problem::None: break;
     }
-    QStringDecoder cp1256("windows-1256");
-    if (!cp1256.isValid())
-        return QString::fromLatin1(bytes);  // not reached with Qt built on ICU
-    return cp1256.decode(bytes);
+    return Status::success();
 }
 
-Result<Sheet> SpreadsheetReader::parseCsv(const QByteArray& bytes)
+Result<Sheet> parseCsvText(const QByteArray& bytes, const QString& file)
 {
-    const TextEncoding encoding = detectEncoding(bytes);
-    const QString text = decode(bytes, encoding);
+    const DecodedTextFile decoded = decodeTextFile(bytes);
+    if (!decoded.ok())
+        return undecodable(file, decoded);
+    const QString& text = decoded.text;
     const QChar separator = guessSeparator(text);
 
-    std::vector<SheetRow> records;
-    SheetRow record;
+    std::vector<RawRecord> records;
+    RawRecord record;
     record.line = 1;
     QString cell;
+    int column = 0;
     bool quoted = false;
     bool cellWasQuoted = false;
     int line = 1;
     int quoteLine = 0;
     const auto endCell = [&] {
-        record.cells << cell;
+        if (!cell.isEmpty())
+            record.cells.emplace_back(column, std::move(cell));
         cell.clear();
+        ++column;
         cellWasQuoted = false;
     };
     const auto endRecord = [&] {
         endCell();
         records.push_back(std::move(record));
-        record = SheetRow();
+        record = RawRecord();
+        column = 0;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -408,34 +523,57 @@ Result<Sheet> SpreadsheetReader::parseCsv(const QByteArray& bytes)
             }
             continue;
         }
-        if (c == u'"' && cell.trimmed().isEmpty() && !cellWasQuoted) {
-            cell.clear();
-            quoted = true;
-            cellWasQuoted = true;
-            quoteLine = line;
-        } else if (c == separator) {
+        if (c == separator) {
             endCell();
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             endRecord();
             record.line = ++line;
+        } else if (cellWasQuoted) {
+            // Only blanks may follow a closing quote: "q"uote is a quote left single by mistake,
+            // and reading it as quote would store a value nobody typed.
+            if (!c.isSpace()) {
+                QString after;
+                for (qsizetype j = i; j < text.size() && j < i + 10 && text.at(j) != u'\r' && text.at(j) != u'\n'; ++j)
+                    after += text.at(j);
+                return Status::failure(QStringLiteral("%1: line %2: a quoted cell is followed by other text (\"%3\"%4); "
+                                                      "a quote inside a quoted cell is written twice (\"\"); nothing "
+                                                      "was read")
+                                           .arg(file)
+                                           .arg(line)
+                                           .arg(cell.left(40), after));
+            }
+        } else if (c == u'"' && cell.trimmed().isEmpty()) {
+            cell.clear();
+            quoted = true;
+            cellWasQuoted = true;
+            quoteLine = line;
         } else {
             cell += c;
         }
     }
     if (quoted)
-        return Status::failure(QStringLiteral("line %1: a quoted cell is never closed").arg(quoteLine));
-    if (!cell.isEmpty() || !record.cells.isEmpty())
+        return Status::failure(QStringLiteral("%1: line %2: a quoted cell is never closed").arg(file).arg(quoteLine));
+    if (!cell.isEmpty() || !record.cells.empty() || column > 0)
         endRecord();
 
-    Sheet sheet = assemble(Sheet::Kind::Csv, std::move(records));
-    sheet.encoding = encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1256");
+    auto sheet = assemble(Sheet::Kind::Csv, std::move(records), file);
+    if (sheet)
+        sheet->encoding = encodingName(decoded.encoding);
     return sheet;
 }
 
-Result<Sheet> SpreadsheetReader::read(const QString& path)
+}  // namespace
+
+Result<Sheet> SpreadsheetReader::parseCsv(const QByteArray& bytes)
 {
+    return parseCsvText(bytes, QStringLiteral("the sheet"));
+}
+
+Result<Sheet> SpreadsheetReader::read(const QString& path, qint64 maxBytes)
+{
+    const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
@@ -443,19 +581,29 @@ Result<Sheet> SpreadsheetReader::read(const QString& path)
     Result<Sheet> sheet = Status::failure(QString());
     if (magic.startsWith("PK\x03\x04")) {
         file.close();
-        sheet = readXlsx(path);
+        sheet = readXlsx(path, maxBytes);
     } else if (magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        if (file.size() > maxBytes)
+            return overTheCap(path, maxBytes);
         file.close();
         sheet = readXls(path);
     } else {
-        if (file.size() > kMaxEntryBytes)
-            return Status::failure(QStringLiteral("%1 is too large for a sheet").arg(path));
-        const QByteArray bytes = file.readAll();
-        if (bytes.contains('\0'))
-            return Status::failure(QStringLiteral("%1 is neither a spreadsheet nor text").arg(QFileInfo(path).fileName()));
-        sheet = parseCsv(bytes);
+        // Pipes and devices report no size: whatever the input, no more than the cap is read.
+        QByteArray bytes;
+        char buffer[65536];
+        while (bytes.size() <= maxBytes) {
+            const qint64 n = file.read(buffer, qMin<qint64>(sizeof buffer, maxBytes + 1 - bytes.size()));
+            if (n < 0)
+                return Status::failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+            if (n == 0)
+                break;
+            bytes.append(buffer, n);
+        }
+        if (bytes.size() > maxBytes)
+            return overTheCap(path, maxBytes);
+        sheet = parseCsvText(bytes, name);
     }
     if (sheet && sheet->header.isEmpty())
-        return Status::failure(QStringLiteral("%1 holds no rows").arg(QFileInfo(path).fileName()));
+        return Status::failure(QStringLiteral("%1 holds no rows").arg(name));
     return sheet;
 }

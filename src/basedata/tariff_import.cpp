@@ -94,7 +94,7 @@ std::optional<double> units(const QString& cell)
         return 0.0;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0)
+    if (!ok || !std::isfinite(v) || v < 0 || v > TariffImport::kMaxUnits)
         return std::nullopt;
     return v;
 }
@@ -129,16 +129,21 @@ struct TariffLine {
 
 }  // namespace
 
-Result<TariffImportReport> TariffImport::importFile(Database& db, const QString& path, int version)
+Status TariffImport::importFile(Database& db, const QString& path, int version, bool replaceInForce,
+                                TariffImportReport& report)
 {
     auto sheet = SpreadsheetReader::read(path);
     if (!sheet)
         return sheet.status();
-    return importSheet(db, *sheet, version);
+    return importSheet(db, *sheet, version, replaceInForce, report);
 }
 
-Result<TariffImportReport> TariffImport::importSheet(Database& db, const Sheet& sheet, int version)
+Status TariffImport::importSheet(Database& db, const Sheet& sheet, int version, bool replaceInForce,
+                                 TariffImportReport& report)
 {
+    report = TariffImportReport();
+    report.version = version;
+    report.encoding = sheet.encoding;
     if (version <= 0)
         return Status::failure(QStringLiteral("the tariff book version must be a positive whole number"));
     auto columns = findColumns(sheet.header);
@@ -146,8 +151,6 @@ Result<TariffImportReport> TariffImport::importSheet(Database& db, const Sheet& 
         return columns.status();
     const auto& at = *columns;
 
-    TariffImportReport report;
-    report.version = version;
     report.read = int(sheet.rows.size());
     std::vector<TariffLine> lines;
     QHash<QString, int> firstLineOf;
@@ -180,9 +183,10 @@ Result<TariffImportReport> TariffImport::importSheet(Database& db, const Sheet& 
         const auto pro = units(row.cell(at[ProUnit]));
         const auto tech = units(row.cell(at[TechUnit]));
         if (!pro || !tech) {
-            refuse(QStringLiteral("%1 units of code %2 are not a non-negative number: \"%3\"")
-                       .arg(!pro ? QStringLiteral("professional") : QStringLiteral("technical"), l.code,
-                            row.cell(at[!pro ? ProUnit : TechUnit])));
+            refuse(QStringLiteral("%1 units of code %2 are not a number from 0 to %3: \"%4\"")
+                       .arg(!pro ? QStringLiteral("professional") : QStringLiteral("technical"), l.code)
+                       .arg(kMaxUnits, 0, 'f', 0)
+                       .arg(row.cell(at[!pro ? ProUnit : TechUnit])));
             continue;
         }
         const auto star = starFlag(row.cell(at[Star]));
@@ -203,11 +207,30 @@ Result<TariffImportReport> TariffImport::importSheet(Database& db, const Sheet& 
                                    .arg(report.read)
                                    .arg(report.refused.size()));
 
+    TariffImportReport counted = report;
     Status written = db.transaction([&](Database& tx) -> Status {
-        auto old = tx.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = ?"), {version});
+        auto inForce = tx.scalar(QStringLiteral("SELECT rvuverjen FROM ts_s"));
+        if (!inForce)
+            return inForce.status();
+        counted.inForce = !inForce->isNull() && inForce->toInt() == version;
+        auto old = tx.query(QStringLiteral("SELECT rvu_code FROM tbl_rvu_total WHERE rvuverjen = ?"), {version});
         if (!old)
             return old.status();
-        report.replaced = old->toInt();
+        counted.removed = old->size();
+        for (const QVariantList& r : old->data)
+            if (!firstLineOf.contains(r.value(0).toString()))
+                ++counted.missingCodes;
+        if (counted.inForce && counted.removed > 0 && !replaceInForce) {
+            counted.confirmationNeeded = true;
+            return Status::failure(QStringLiteral("version %1 is the tariff book in force and holds %2 rows; the "
+                                                  "sheet gives %3, and %4 codes in force are not in it, so their "
+                                                  "services would be priced at 0; replacing the version in force "
+                                                  "needs confirmation; nothing was written")
+                                       .arg(version)
+                                       .arg(counted.removed)
+                                       .arg(lines.size())
+                                       .arg(counted.missingCodes));
+        }
         auto removed = tx.exec(QStringLiteral("DELETE FROM tbl_rvu_total WHERE rvuverjen = ?"), {version});
         if (!removed)
             return removed.status();
@@ -221,8 +244,11 @@ Result<TariffImportReport> TariffImport::importSheet(Database& db, const Sheet& 
         }
         return Status::success();
     });
-    if (!written)
+    report = counted;
+    if (!written) {
+        report.removed = 0;
         return written;
+    }
     report.loaded = int(lines.size());
-    return report;
+    return Status::success();
 }

@@ -43,6 +43,37 @@ bool sodiumReady()
 
 const QString kSelect = QStringLiteral("SELECT code, name, pass, %1 FROM t_user");
 
+// t_user.name is 25 characters wide.
+constexpr int kNameWidth = 25;
+
+// Characters that change how a terminal or a line of text shows what follows: C0 and C1
+// controls (escape, bell, line breaks), line and paragraph separators and the direction
+// overrides, embeddings and isolates. The joiners and direction marks Persian typing needs stay.
+bool isControl(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Control || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// A user's name as it will be stored and shown: within the column and free of control
+// characters, so that it is never cut and never replays escapes on a screen that echoes it.
+Status checkName(const QString& name)
+{
+    const QList<uint> letters = name.trimmed().toUcs4();
+    if (letters.size() > kNameWidth)
+        return Status::failure(QStringLiteral("نام كاربر %1 حرف است؛ بيش از %2 حرف پذيرفته نمي شود")
+                                   .arg(letters.size())
+                                   .arg(kNameWidth),
+                               QStringLiteral("name_user"));
+    for (uint c : letters)
+        if (isControl(c))
+            return Status::failure(QStringLiteral("نام كاربر نويسه كنترلي (U+%1) دارد؛ فقط حروف، رقم ها و نشانه ها "
+                                                  "پذيرفته مي شود")
+                                       .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+                                   QStringLiteral("name_user"));
+    return Status::success();
+}
+
 }  // namespace
 
 QString UserStore::hashPassword(const QString& password)
@@ -165,6 +196,8 @@ Status UserStore::add(const User& user, const QString& password)
 {
     if (user.code <= 0 || user.name.trimmed().isEmpty() || password.isEmpty())
         return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+    if (Status s = checkName(user.name); !s)
+        return s;
     const QString hash = hashPassword(password);
     if (hash.isEmpty())
         return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));
@@ -188,6 +221,8 @@ Status UserStore::update(const User& user, const QString& password)
 {
     if (user.name.trimmed().isEmpty())
         return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+    if (Status s = checkName(user.name); !s)
+        return s;
     QStringList sets{QStringLiteral("name = ?")};
     QVariantList values{user.name.trimmed()};
     for (const auto& r : kRights)

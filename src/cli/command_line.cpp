@@ -50,9 +50,10 @@ namespace {
 
 QString describe(const ConnectionConfig& c)
 {
+    const QString host = c.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(c.host) : c.host;
     return c.engine == Engine::Sqlite
         ? QStringLiteral("SQLite file %1").arg(c.sqliteFile)
-        : QStringLiteral("PostgreSQL database %1 on %2:%3").arg(c.databaseName, c.host).arg(c.port);
+        : QStringLiteral("PostgreSQL database %1 on %2:%3").arg(c.databaseName, host).arg(c.port);
 }
 
 void printList(QTextStream& out, const QString& label, const QStringList& names)
@@ -64,7 +65,9 @@ void printList(QTextStream& out, const QString& label, const QStringList& names)
 }
 
 // A PostgreSQL database that does not exist yet is created from the server's maintenance database,
-// so `init` can make a complete new database on either engine.
+// so `init` can make a complete new database on either engine. The name in ci.cnf is the
+// database's exact name, as the server's own tools and the connection take it: it is quoted when
+// created, never folded to lower case.
 Status createPostgresDatabase(const ConnectionConfig& config)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -76,13 +79,23 @@ Status createPostgresDatabase(const ConnectionConfig& config)
     auto admin = Database::open(maintenance);
     if (!admin)
         return admin.status();
-    auto exists = (*admin)->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
-                                   {config.databaseName});
-    if (!exists)
-        return exists.status();
-    if (!exists->isNull())
-        return Status::success();
-    auto made = (*admin)->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+    auto found = (*admin)->query(QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) = lower(?)"),
+                                 {config.databaseName});
+    if (!found)
+        return found.status();
+    QStringList others;
+    for (const QVariantList& row : found->data) {
+        if (row.value(0).toString() == config.databaseName)
+            return Status::success();
+        others << row.value(0).toString();
+    }
+    // Two databases whose names differ only in case are a mistake waiting to happen: the desks
+    // would split between them.
+    if (!others.isEmpty())
+        return Status::failure(QStringLiteral("the server has the database %1, but ci.cnf names %2; database names "
+                                              "are exact, capitals included: write %1 in ci.cnf")
+                                   .arg(others.first(), config.databaseName));
+    auto made = (*admin)->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
                                    .arg(config.databaseName));
     return made ? Status::success() : made.status();
 }
@@ -278,9 +291,11 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n"
                "  user add --code N --name NAME [--rights all|LIST]\n"
                "                         add a user; the password is read from standard input\n"
-               "  import-tariffs FILE --version N\n                         load the tariff book from a spreadsheet\n"
+               "  import-tariffs FILE --version N [--replace]\n"
+               "                         load the tariff book from a spreadsheet (--replace: also\n"
+               "                         when it replaces the rows of the version in force)\n"
                "  demo [--admissions N]  fill an empty database with a demo centre, or add N admissions\n"
-               "  quote --service CODE [--insurer CODE] [--date yy/mm/dd] [--count N]\n"
+               "  quote --service CODE [--group G] [--insurer CODE] [--date yy/mm/dd] [--count N]\n"
                "        [--discount-percent P | --discount-amount M]\n"
                "                         price one service line exactly as reception would save it\n";
         return 0;

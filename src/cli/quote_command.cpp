@@ -1,19 +1,30 @@
 #include "cli/commands.h"
 
-#include "reception/pricing.h"
+#include "reception/admission_store.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
 #include "shell/shamsi_date.h"
 
 namespace {
 
+// The widest number the reception's fields take.
+constexpr int kMaxDigits = 15;
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 std::optional<qint64> wholeNumber(const QString& text)
 {
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    if (!ok || v < 0)
+    if (!allDigits(text) || text.size() > kMaxDigits)
         return std::nullopt;
-    return v;
+    return text.toLongLong();
 }
 
 // Shares can carry a fraction of a rial; whole amounts print without one.
@@ -29,9 +40,10 @@ QString amount(double v)
 int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err)
 {
     const QString usage = QStringLiteral(
-        "usage: radiology quote --service CODE [--insurer CODE] [--date yy/mm/dd] [--count N] "
+        "usage: radiology quote --service CODE [--group G] [--insurer CODE] [--date yy/mm/dd] [--count N] "
         "[--discount-percent P | --discount-amount M]");
     Pricing::QuoteRequest request;
+    QString group;  // empty: the service's own group
     bool haveService = false;
     const QStringList& a = inv.rest;
     for (int i = 0; i < a.size(); ++i) {
@@ -42,6 +54,9 @@ int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err)
         }
         const QString value = a.at(++i);
         std::optional<qint64> n = wholeNumber(value);
+        // A count of any length is the save's to refuse, so the refusal names the most it takes.
+        if (option == QLatin1String("--count") && allDigits(value) && !n)
+            n = AdmissionStore::kMaxCount + 1;
         if (option == QLatin1String("--date")) {
             if (!IsValidShamsiDate(value) || value.size() != 8) {
                 err << "quote: not a yy/mm/dd date: " << value << "\n";
@@ -51,7 +66,11 @@ int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err)
             continue;
         }
         if (!n) {
-            err << "quote: " << option << " needs a whole number, not " << value << "\n";
+            if (allDigits(value))
+                err << "quote: " << option << " " << value << " is too large: at most " << kMaxDigits
+                    << " digits\n";
+            else
+                err << "quote: " << option << " needs a whole number, not " << value << "\n";
             return 2;
         }
         if (option == QLatin1String("--service")) {
@@ -59,11 +78,9 @@ int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err)
             haveService = true;
         } else if (option == QLatin1String("--insurer")) {
             request.insurer = *n;
+        } else if (option == QLatin1String("--group")) {
+            group = value;
         } else if (option == QLatin1String("--count")) {
-            if (*n < 1) {
-                err << "quote: --count must be at least 1\n";
-                return 2;
-            }
             request.count = *n;
         } else if (option == QLatin1String("--discount-percent")) {
             request.discount.percent = *n;
@@ -96,7 +113,7 @@ int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err)
     }
     for (const QString& warning : *settings)
         err << "quote: " << warning << "\n";
-    auto q = Pricing::quote(session, request);
+    auto q = AdmissionStore(session).quote(group, request);
     if (!q) {
         err << "quote: " << q.message().trimmed() << "\n";
         return 1;

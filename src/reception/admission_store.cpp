@@ -8,6 +8,7 @@
 #include "shell/shamsi_date.h"
 
 #include <QTime>
+#include <algorithm>
 
 namespace {
 
@@ -159,6 +160,9 @@ Status checkForm(const AdmissionForm& f, int century, Checked& c)
     c.count = v.value_or(1);
     if (c.count < 1)
         return Status::failure(QStringLiteral("تعداد بايد بيشتر از صفر باشد"), QStringLiteral("edtTedadGraf"));
+    if (c.count > AdmissionStore::kMaxCount)
+        return Status::failure(QStringLiteral("تعداد بيش از %1 پذيرفته نمي شود").arg(AdmissionStore::kMaxCount),
+                               QStringLiteral("edtTedadGraf"));
     if (!(s = numberOr0(f.executor, QStringLiteral("c_g_aks"), c.executor)))
         return s;
     if (!(s = numberOr0(f.reporter, QStringLiteral("c_p_p"), c.reporter)))
@@ -433,11 +437,15 @@ Status checkInsurerKnown(Database& db, const Checked& c)
 {
     if (!c.insurer || *c.insurer == 0)
         return Status::success();
-    auto n = db.scalar(QStringLiteral("SELECT count(*) FROM organs_m WHERE code = ?"), {*c.insurer});
-    if (!n)
-        return n.status();
-    if (n->toLongLong() == 0)
+    auto rows = db.query(QStringLiteral("SELECT active FROM organs_m WHERE code = ?"), {*c.insurer});
+    if (!rows)
+        return rows.status();
+    if (rows->empty())
         return Status::failure(QStringLiteral(". اين كد بيمه موجود نمي باشد"), QStringLiteral("c_bimeh"));
+    // The insurer field refuses an insurer that is no longer active; so does the command.
+    const QVariant active = rows->data[0][0];
+    if (!active.isNull() && active.toInt() == 0)
+        return Status::failure(QStringLiteral(". اين بيمه در حال حاضر فعال نيست"), QStringLiteral("c_bimeh"));
     return Status::success();
 }
 
@@ -452,6 +460,29 @@ Status checkGiverKnown(Database& db, const Checked& c)
     if (n->toLongLong() == 0)
         return Status::failure(QStringLiteral(". اين كد موجود نمي باشد"), QStringLiteral("c_takhfif_d"));
     return Status::success();
+}
+
+// A line's group is chosen before anything else of it is checked.
+Status groupChosen(const AdmissionForm& f)
+{
+    if (f.group.trimmed().isEmpty())
+        return Status::failure(QStringLiteral("ابتدا گروه سريس را انتخاب نماييد"), QStringLiteral("c_tservice"));
+    return Status::success();
+}
+
+// The service of a line as its group allows it.
+Result<Service> lineService(Database& db, const AdmissionForm& f, const Checked& c)
+{
+    std::optional<Service> service;
+    if (c.service) {
+        auto found = findService(db, f.group, *c.service);
+        if (!found)
+            return found.status();
+        service = *found;
+    }
+    if (!service)
+        return Status::failure(QStringLiteral(".اطلاعات ورودي شما جهت ثبت ناقص مي باشند"), QStringLiteral("c_geraphy"));
+    return *service;
 }
 
 // The form's values checked and converted, and its codes known: everything before a write.
@@ -499,9 +530,8 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
     c.tamin = InsuranceNumber::IsTaminInsurer(f.insurerCode, session_.TaminCodes);
     if (Status s = InsuranceNumber::checkBeforeSave(f.insNo, c.tamin, false); !s)
         return refused(out, s);
-    if (f.group.trimmed().isEmpty())
-        return refused(out, Status::failure(QStringLiteral("ابتدا گروه سريس را انتخاب نماييد"),
-                                            QStringLiteral("c_tservice")));
+    if (Status s = groupChosen(f); !s)
+        return refused(out, s);
     if (Status s = checkValues(db, f, session_.century(), c); !s)
         return refused(out, s);
     const InsuranceNumber::Stored ins = InsuranceNumber::toStored(f.insNo, f.insurerCode, c.tamin);
@@ -566,16 +596,9 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
         return refused(out, Status::failure(QStringLiteral("اطلاعات جهت ثبت ناقص مي باشند")));
 
     // The line.
-    std::optional<Service> service;
-    if (c.service) {
-        auto found = findService(db, f.group, *c.service);
-        if (!found)
-            return refused(out, found.status());
-        service = *found;
-    }
+    auto service = lineService(db, f, c);
     if (!service)
-        return refused(out, Status::failure(QStringLiteral(".اطلاعات ورودي شما جهت ثبت ناقص مي باشند"),
-                                            QStringLiteral("c_geraphy")));
+        return refused(out, service.status());
     const QString clock = clockNow();
     out.admissionClock = clock;
     QString date = f.admissionDate;
@@ -1042,4 +1065,38 @@ Result<TotalsPanel> AdmissionStore::lineTotals(const QString& group, const Rows&
     l.subsidy = times("sahmsalamat");
     l.discount = wholeRials(at("takhfifmab"));
     return t;
+}
+
+Result<Pricing::Quote> AdmissionStore::quote(const QString& group, const Pricing::QuoteRequest& request)
+{
+    Database& db = session_.db();
+    AdmissionForm f;
+    f.group = group;
+    if (f.group.trimmed().isEmpty()) {
+        auto own = db.scalar(QStringLiteral("SELECT tcode FROM services WHERE code = ?"), {request.service});
+        if (!own)
+            return own.status();
+        if (own->isNull())
+            return Status::failure(QStringLiteral(". گرافي اي با اين كد موجود نمي باشد"), QStringLiteral("c_geraphy"));
+        f.group = own->toString();
+    }
+    // The request as the line's fields would hold it, so save's own checks read it.
+    f.serviceCode = QString::number(request.service);
+    if (request.insurer)
+        f.insurerCode = QString::number(*request.insurer);
+    // A count longer than the field takes reads as the first one too large, so the refusal names
+    // the limit rather than calling it no number.
+    f.count = QString::number(std::min(request.count, kMaxCount + 1));
+    if (request.discount.amount)
+        f.discountAmount = QString::number(*request.discount.amount);
+    if (request.discount.percent)
+        f.discountPercent = QString::number(*request.discount.percent);
+    if (Status s = groupChosen(f); !s)
+        return s;
+    Checked c;
+    if (Status s = checkValues(db, f, session_.century(), c); !s)
+        return s;
+    if (auto service = lineService(db, f, c); !service)
+        return service.status();
+    return Pricing::quote(session_, request);
 }

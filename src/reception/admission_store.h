@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reception/admission.h"
+#include "reception/pricing.h"
 #include "shell/database.h"
 #include "shell/status.h"
 
@@ -75,6 +76,15 @@ struct ServiceLineView {
 class AdmissionStore {
 public:
     explicit AdmissionStore(Session& session) : session_(session) {}
+
+    // The most units one line may count: no prescription asks for more, and a line's totals stay
+    // far inside the amount columns.
+    static constexpr qint64 kMaxCount = 999;
+
+    // Prices one line of a group as save would, after the checks save makes of the line's group,
+    // service, count, insurer and discount (refused with save's message and field); writes
+    // nothing. An empty group stands for the service's own group.
+    Result<Pricing::Quote> quote(const QString& group, const Pricing::QuoteRequest& request);
 
     // F1: creates the file when needed, updates the patient, prices and appends one line.
     AdmissionOutcome save(const AdmissionForm& form);

@@ -97,6 +97,15 @@ Result<TariffUnits> tariffUnits(Database& db, int rvuVersion, const QString& rvu
         u.techUnit = r[1].isNull() ? 0 : r[1].toDouble();
         u.isStar = !r[2].isNull() && r[2].toInt() == 1;
     }
+    for (double units : {u.proUnit, u.techUnit})
+        if (!std::isfinite(units) || units < 0 || units > kMaxUnits)
+            return Status::failure(QStringLiteral("ارزش نسبي كد %1 در نسخه %2 كتاب تعرفه %3 است؛ بايد عددي از 0 تا %4 "
+                                                  "باشد. كتاب تعرفه را اصلاح كنيد")
+                                       .arg(rvuCode)
+                                       .arg(rvuVersion)
+                                       .arg(units)
+                                       .arg(kMaxUnits, 0, 'f', 0),
+                                   QStringLiteral("c_geraphy"));
     return u;
 }
 

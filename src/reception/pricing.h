@@ -27,6 +27,10 @@ inline qint64 wholeRials(const QVariant& v)
 // thousand, above 750 up to the next thousand, strictly between them to 500; 0, 250 and 750 stay.
 qint64 RoundTo500(qint64 amount);
 
+// The most units a tariff-book entry may give a component: far above any real code, and units
+// times the rials per unit stay whole rials a 64-bit amount holds.
+constexpr double kMaxUnits = 1e6;
+
 // Units of one tariff-book entry; a missing entry is all zero and not starred.
 struct TariffUnits {
     double proUnit = 0;
@@ -71,7 +75,8 @@ Result<Discount> applyDiscount(qint64 roundedPatient, const DiscountRequest& req
 // the date and ends after it; 0 without insurer or period.
 Result<int> insurerPercent(Database& db, std::optional<qint64> insurerCode, const QString& date);
 
-// Units of an RVU code in the given tariff-book version (all zero when it has no entry).
+// Units of an RVU code in the given tariff-book version (all zero when it has no entry). Units
+// that are not a number from 0 to kMaxUnits are refused: the tariff book needs correcting.
 Result<TariffUnits> tariffUnits(Database& db, int rvuVersion, const QString& rvuCode);
 
 // What a line of a service costs: the price and discount exactly as a save stores them.

@@ -1,5 +1,7 @@
 #include "shell/connection_config.h"
 
+#include "shell/text_file_encoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,53 @@ QString trimField(const QString& s)
 Status configError(const QString& reason)
 {
     return Status::failure(QStringLiteral("فايل تنظيمات اتصال (ci.cnf) نادرست است: ") + reason);
+}
+
+Status badPort(const QString& port)
+{
+    return configError(QStringLiteral("شماره درگاه سرور نادرست است: ") + port);
+}
+
+// "host", "host:port", an IPv6 address in brackets with or without a port ("[::1]:5432",
+// "[fe80::1%eth0]") or a bare IPv6 address ("::1": more than one colon, so no port).
+Status splitServer(const QString& server, QString& host, int& port)
+{
+    QString portText;
+    if (server.startsWith(QLatin1Char('['))) {
+        const int close = server.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return configError(QStringLiteral("نشاني IPv6 سرور با ] بسته نشده است: ") + server);
+        host = server.mid(1, close - 1);
+        const QString rest = server.mid(close + 1);
+        if (host.isEmpty())
+            return configError(QStringLiteral("نشاني سرور ميان [ ] خالي است"));
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(QLatin1Char(':')))
+                return configError(QStringLiteral("پس از نشاني IPv6 سرور فقط :درگاه مي آيد: ") + server);
+            portText = rest.mid(1);
+            if (portText.isEmpty())
+                return badPort(portText);
+        }
+    } else if (server.count(QLatin1Char(':')) > 1) {
+        host = server;
+    } else {
+        const int colon = server.indexOf(QLatin1Char(':'));
+        host = colon < 0 ? server : server.left(colon);
+        if (colon >= 0)
+            portText = server.mid(colon + 1);
+        if (host.isEmpty())
+            return configError(QStringLiteral("نام سرور پيش از : خالي است"));
+        if (colon >= 0 && portText.isEmpty())
+            return badPort(portText);
+    }
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        const int p = portText.toInt(&ok);
+        if (!ok || p <= 0 || p > 65535)
+            return badPort(portText);
+        port = p;
+    }
+    return Status::success();
 }
 
 }  // namespace
@@ -56,16 +105,8 @@ Result<ConnectionConfig> ConnectionConfig::parse(const QString& text, const QStr
         c.sqliteFile = QDir::cleanPath(QDir(baseDir).absoluteFilePath(file));
     } else {
         c.engine = Engine::Postgres;
-        c.host = c.server;
-        const int colon = c.server.lastIndexOf(QLatin1Char(':'));
-        if (colon > 0 && !c.server.startsWith(QLatin1Char('['))) {
-            bool ok = false;
-            const int port = c.server.mid(colon + 1).toInt(&ok);
-            if (!ok || port <= 0 || port > 65535)
-                return configError(QStringLiteral("شماره درگاه سرور نادرست است: ") + c.server.mid(colon + 1));
-            c.host = c.server.left(colon);
-            c.port = port;
-        }
+        if (Status s = splitServer(c.server, c.host, c.port); !s)
+            return s;
         if (c.passwordLogin && c.login.isEmpty())
             return configError(QStringLiteral("نام كاربري سرور (فيلد سوم) خالي است"));
     }
@@ -79,8 +120,33 @@ Result<ConnectionConfig> ConnectionConfig::load(const QString& path)
         return Status::failure(QStringLiteral("فايل تنظيمات اتصال پيدا نشد: ") + QDir::toNativeSeparators(path));
     if (!f.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("فايل تنظيمات اتصال خوانده نشد: ") + f.errorString());
-    const QByteArray bytes = f.readAll();
-    if (bytes.trimmed().isEmpty())
+    // A connection file is a line or two; anything bigger is not one.
+    const QByteArray bytes = f.read(64 * 1024 + 1);
+    if (bytes.size() > 64 * 1024)
+        return configError(QStringLiteral("فايل بزرگتر از 64 كيلوبايت است و فايل تنظيمات اتصال نيست"));
+    // Written by this program in UTF-8, by the old one in Windows-1256, by a text editor perhaps
+    // in UTF-16.
+    const DecodedTextFile text = decodeTextFile(bytes);
+    using Problem = DecodedTextFile::Problem;
+    switch (text.problem) {
+    case Problem::None: break;
+    case Problem::Binary: return configError(QStringLiteral("فايل متني نيست"));
+    case Problem::BadUtf16:
+        return configError(QStringLiteral("فايل با نشانه UTF-16 آغاز مي شود اما متن UTF-16 درستي نيست"));
+    case Problem::BadAfterUtf8Mark:
+        return configError(
+            QStringLiteral("فايل با نشانه UTF-8 آغاز مي شود اما سطر %1 آن متن UTF-8 نيست").arg(text.line));
+    case Problem::Mixed:
+        return configError(QStringLiteral("سطر %1 فايل به Windows-1256 و سطر %2 به UTF-8 نوشته شده است؛ فايل را "
+                                          "يكسره به UTF-8 ذخيره كنيد")
+                               .arg(text.line)
+                               .arg(text.otherLine));
+    case Problem::NotWindows1256:
+        return configError(
+            QStringLiteral("سطر %1 فايل نه UTF-8 است و نه متن فارسي Windows-1256؛ فايل را به UTF-8 ذخيره كنيد")
+                .arg(text.line));
+    }
+    if (text.text.trimmed().isEmpty())
         return configError(QStringLiteral("فايل خالي است"));
-    return parse(QString::fromUtf8(bytes), QFileInfo(path).absolutePath());
+    return parse(text.text, QFileInfo(path).absolutePath());
 }

@@ -1,11 +1,17 @@
 #include "shell/database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int Rows::column(const QString& name) const
 {
@@ -22,6 +28,55 @@ QVariant Rows::value(int row, const QString& name) const
         return {};
     return data[row].value(c);
 }
+
+namespace {
+
+// The embedded database holds patients' names and the users' password hashes: only its owner may
+// read it, or also the owner's group where the desks' accounts share one
+// (RADIOLOGY_DB_GROUP_ACCESS=1). SQLite gives the -wal and -shm files it creates beside the
+// database the database file's own mode, so they follow.
+mode_t databaseFileMode()
+{
+    return qEnvironmentVariable("RADIOLOGY_DB_GROUP_ACCESS") == QLatin1String("1") ? 0660 : 0600;
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Creates a missing database file empty, with the mode whatever the umask says (SQLite takes an
+// empty file for an empty database).
+Status createDatabaseFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, databaseFileMode());
+    if (fd < 0) {
+        if (errno == EEXIST)  // another desk made it meanwhile
+            return Status::success();
+        return Status::systemFailure(QStringLiteral("فايل بانک اطلاعاتي ساخته نشد: %1: %2").arg(path, systemError(errno)));
+    }
+    const bool modeSet = ::fchmod(fd, databaseFileMode()) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!modeSet)
+        return Status::systemFailure(QStringLiteral("دسترسي فايل بانک اطلاعاتي تنظيم نشد: %1: %2").arg(path, systemError(error)));
+    return Status::success();
+}
+
+// A database file made by an older build may be readable by every account on the machine: what
+// others may do is taken away from it and its -wal and -shm. The group's access, which an
+// administrator may have given on purpose, is left alone; files of another owner too.
+void withdrawOthersAccess(const QString& path)
+{
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        const QByteArray name = QFile::encodeName(file);
+        struct stat st;
+        if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (st.st_mode & S_IRWXO)
+            ::chmod(name.constData(), st.st_mode & 07770);
+    }
+}
+
+}  // namespace
 
 Database::Database(Engine engine, QString connectionName)
     : engine_(engine), connectionName_(std::move(connectionName))
@@ -47,20 +102,27 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionConfig& config,
     std::unique_ptr<Database> self(new Database(config.engine, name));
 
     if (config.engine == Engine::Sqlite) {
-        if (mode == OpenMode::Existing && !QFileInfo::exists(config.sqliteFile))
-            return Status::failure(QStringLiteral("فايل بانک اطلاعاتي پيدا نشد: ") + config.sqliteFile);
+        const QString& path = config.sqliteFile;
+        if (!QFileInfo::exists(path)) {
+            if (mode == OpenMode::Existing)
+                return Status::failure(QStringLiteral("فايل بانک اطلاعاتي پيدا نشد: ") + path);
+            if (Status made = createDatabaseFile(path); !made)
+                return made;
+        }
+        withdrawOthersAccess(path);
+        const QString cannotOpen = QStringLiteral("بانک اطلاعاتي %1 باز نشد").arg(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(config.sqliteFile);
+        db.setDatabaseName(path);
         // Several programs on one desk may write at once: wait for the lock instead of failing.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         if (!db.open())
-            return self->fail(QStringLiteral("بانک اطلاعاتي باز نشد"), db.lastError().text());
+            return self->fail(cannotOpen, db.lastError().text());
         // SQLite opens any file lazily; reading the catalogue proves it really is a database.
         for (const char* pragma : {"SELECT count(*) FROM sqlite_master", "PRAGMA journal_mode=WAL",
                                    "PRAGMA synchronous=NORMAL"}) {
             QSqlQuery q(db);
             if (!q.exec(QString::fromLatin1(pragma)))
-                return self->fail(QStringLiteral("بانک اطلاعاتي باز نشد"), q.lastError().text());
+                return self->fail(cannotOpen, q.lastError().text());
         }
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

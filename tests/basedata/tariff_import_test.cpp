@@ -1,4 +1,5 @@
 #include "basedata/tariff_import.h"
+#include "support/fixture_path.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures/") + name);
+    return fixturePath(__FILE__, name);
 }
 
 class TariffImportTest : public EngineTest {
@@ -40,12 +41,26 @@ protected:
         return out;
     }
 
-    Result<TariffImportReport> importCsv(const QByteArray& csv, int version)
+    struct Imported {
+        Status status;
+        TariffImportReport report;
+        bool ok() const { return status.ok(); }
+        QString message() const { return status.message(); }
+        const TariffImportReport* operator->() const { return &report; }
+    };
+    Imported importCsv(const QByteArray& csv, int version, bool replaceInForce = false)
     {
+        Imported i;
         auto sheet = SpreadsheetReader::parseCsv(csv);
         if (!sheet)
-            return sheet.status();
-        return TariffImport::importSheet(db(), *sheet, version);
+            i.status = sheet.status();
+        else
+            i.status = TariffImport::importSheet(db(), *sheet, version, replaceInForce, i.report);
+        return i;
+    }
+    void putInForce(int version)
+    {
+        ASSERT_TRUE(db().exec("UPDATE ts_s SET rvuverjen = ?", {version}).ok());
     }
 };
 
@@ -59,11 +74,12 @@ TEST_P(TariffImportTest, ReplacesOnlyTheVersionItLoads)
 
     for (const char* file : {"tariffs.xlsx", "tariffs.xls", "tariffs-cp1256.csv"}) {
         SCOPED_TRACE(file);
-        auto report = TariffImport::importFile(db(), fixture(file), 4);
-        ASSERT_TRUE(report.ok()) << report.message().toStdString();
-        EXPECT_EQ(report->read, 4);
-        EXPECT_EQ(report->loaded, 4);
-        EXPECT_TRUE(report->refused.empty());
+        TariffImportReport report;
+        Status done = TariffImport::importFile(db(), fixture(file), 4, false, report);
+        ASSERT_TRUE(done.ok()) << done.message().toStdString();
+        EXPECT_EQ(report.read, 4);
+        EXPECT_EQ(report.loaded, 4);
+        EXPECT_TRUE(report.refused.empty());
         EXPECT_EQ(book(4), (QStringList{"700005|راديوگرافي قفسه صدري|0.5|2.3|0",
                                         "700010|سونوگرافي شكم و لگن|1.25|3|0",
                                         "700015|ماموگرافي دو طرفه|2|4.75|1",
@@ -89,7 +105,7 @@ TEST_P(TariffImportTest, RefusesBadLinesWithTheirNumbersAndLoadsTheGoodOnes)
     ASSERT_TRUE(report.ok()) << report.message().toStdString();
     EXPECT_EQ(report->read, 9);
     EXPECT_EQ(report->loaded, 3);
-    EXPECT_EQ(report->replaced, 1);
+    EXPECT_EQ(report->removed, 1);
     struct Expect {
         int line;
         const char* words;
@@ -159,10 +175,75 @@ TEST_P(TariffImportTest, ADatabaseFailureMidWayLeavesTheOldRows)
                               "WHEN NEW.rvu_code = '3' BEGIN SELECT RAISE(ABORT, 'refused by test'); END")
                         .ok());
     }
-    auto report = importCsv("code,title,pro,tech,star\n1,a,1,1,0\n2,b,1,1,0\n3,c,1,1,0\n4,d,1,1,0\n", 3);
+    auto report = importCsv("code,title,pro,tech,star\n1,a,1,1,0\n2,b,1,1,0\n3,c,1,1,0\n4,d,1,1,0\n", 3, true);
     ASSERT_FALSE(report.ok());
     EXPECT_TRUE(report.message().contains("refused by test")) << report.message().toStdString();
     EXPECT_EQ(book(3), before);
+}
+
+TEST_P(TariffImportTest, UnitsBeyondWhatCanBePricedAreRefusedNamingTheLimit)
+{
+    // 1e308 units were once loaded and then quoted as nan and inf.
+    auto report = importCsv("code,title,pro,tech,star\n"
+                            "1,huge,1e308,1,0\n"      // 2
+                            "2,inf,1,inf,0\n"         // 3
+                            "3,nan,nan,1,0\n"         // 4
+                            "4,just over,1000001,0,0\n"  // 5
+                            "5,the most,1000000,0.5,0\n",  // 6
+                            8);
+    ASSERT_TRUE(report.ok()) << report.message().toStdString();
+    ASSERT_EQ(report->refused.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(report->refused[i].line, int(i) + 2);
+        EXPECT_TRUE(report->refused[i].reason.contains("from 0 to 1000000")) << report->refused[i].reason.toStdString();
+    }
+    EXPECT_EQ(book(8), QStringList{"5|the most|1e+06|0.5|0"});
+}
+
+TEST_P(TariffImportTest, ReplacingTheVersionInForceNeedsConfirmationAndSaysWhatItRemoved)
+{
+    // The settings price services from version 9, which holds three codes.
+    putInForce(9);
+    for (const char* code : {"100", "200", "300"})
+        addRow(code, 9);
+    const QStringList before = book(9);
+    const QByteArray twoRows = "code,title,pro,tech,star\n100,a,1,1,0\n400,d,1,1,0\n";
+
+    // Two rows would silently replace all three, and 200 and 300 would price at 0.
+    auto unconfirmed = importCsv(twoRows, 9);
+    ASSERT_FALSE(unconfirmed.ok());
+    EXPECT_TRUE(unconfirmed->confirmationNeeded);
+    EXPECT_TRUE(unconfirmed->inForce);
+    EXPECT_EQ(unconfirmed->missingCodes, 2);
+    EXPECT_EQ(unconfirmed->removed, 0);
+    EXPECT_EQ(unconfirmed->loaded, 0);
+    for (const char* words : {"in force", "holds 3 rows", "gives 2", "2 codes"})
+        EXPECT_TRUE(unconfirmed.message().contains(words)) << unconfirmed.message().toStdString();
+    EXPECT_EQ(book(9), before);
+
+    auto confirmed = importCsv(twoRows, 9, true);
+    ASSERT_TRUE(confirmed.ok()) << confirmed.message().toStdString();
+    EXPECT_EQ(confirmed->removed, 3);
+    EXPECT_EQ(confirmed->loaded, 2);
+    EXPECT_EQ(confirmed->missingCodes, 2);
+    EXPECT_EQ(book(9), (QStringList{"100|a|1|1|0", "400|d|1|1|0"}));
+
+    // A version not in force, or the version in force while it is still empty, loads unasked.
+    EXPECT_TRUE(importCsv(twoRows, 10).ok());
+    EXPECT_TRUE(importCsv(twoRows, 10).ok());
+    putInForce(11);
+    EXPECT_TRUE(importCsv(twoRows, 11).ok());
+}
+
+TEST_P(TariffImportTest, ASheetWithNoGoodRowStillListsEveryRefusedLine)
+{
+    auto report = importCsv("code,title,pro,tech,star\n,a,1,1,0\n2,b,x,1,0\n3,,1,1,0\n", 12);
+    ASSERT_FALSE(report.ok());
+    ASSERT_EQ(report->refused.size(), 3u);
+    EXPECT_EQ(report->refused[0].line, 2);
+    EXPECT_EQ(report->refused[1].line, 3);
+    EXPECT_EQ(report->refused[2].line, 4);
+    EXPECT_TRUE(book(12).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TariffImportTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

@@ -91,6 +91,44 @@ TEST_P(UserStoreTest, AddLogInAndChangePassword)
     EXPECT_FALSE(users.logIn("7", "a'b%_")->has_value());
 }
 
+TEST_P(UserStoreTest, NamesFitTheColumnAndHoldNoControlCharacters)
+{
+    install();
+    UserStore users(t->db());
+    // 25 letters is the column's width, Persian letters and the zero-width non-joiner included.
+    const QString widest = QStringLiteral("نام‌خانوادگي كاربر پذيرش").leftJustified(25, u'ی');
+    ASSERT_EQ(widest.size(), 25);
+    ASSERT_TRUE(users.add(User{1, widest, {}}, "p").ok());
+    EXPECT_EQ((*users.find(1))->name, widest);
+
+    struct Case {
+        const char* what;
+        QString name;
+        const char* words;
+    };
+    const Case refused[] = {
+        {"26 letters", widest + u'ی', "26"},
+        {"5000 letters", QString(5000, u'a'), "5000"},
+        {"escape", QStringLiteral("ab\x1b[2Jcd"), "001B"},
+        {"bell", QStringLiteral("ab\acd"), "0007"},
+        {"line break", QStringLiteral("ab\ncd"), "000A"},
+        {"right-to-left override", QStringLiteral("ab\u202Ecd"), "202E"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const Status added = users.add(User{2, c.name, {}}, "p");
+        ASSERT_FALSE(added.ok());
+        EXPECT_FALSE(added.isSystemFailure()) << added.message().toStdString();
+        EXPECT_EQ(added.field(), QStringLiteral("name_user"));
+        EXPECT_TRUE(added.message().contains(QString::fromLatin1(c.words))) << added.message().toStdString();
+        const Status updated = users.update(User{1, c.name, {}}, QString());
+        ASSERT_FALSE(updated.ok());
+        EXPECT_EQ(updated.message(), added.message());
+    }
+    EXPECT_EQ(t->db().scalar("SELECT count(*) FROM t_user")->toInt(), 1);
+    EXPECT_EQ((*users.find(1))->name, widest);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UserStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 TEST(UserRights, ParseNamesAndAll)
@@ -103,6 +141,11 @@ TEST(UserRights, ParseNamesAndAll)
     expected.tpass = true;
     EXPECT_EQ(*some, expected);
     EXPECT_FALSE(UserRights::parse("cash,admin").ok());
+    // "all" may stand in a list; every unknown name is named.
+    EXPECT_EQ(*UserRights::parse("tpass, all"), UserRights::all());
+    auto bogus = UserRights::parse("all,bogus,cash,root");
+    ASSERT_FALSE(bogus.ok());
+    EXPECT_TRUE(bogus.message().contains("bogus, root")) << bogus.message().toStdString();
 }
 
 }  // namespace

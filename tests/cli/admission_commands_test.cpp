@@ -88,6 +88,58 @@ TEST_P(AdmissionCommands, QuotePricesOneLineAsASaveWould)
     }
 }
 
+TEST_P(AdmissionCommands, QuoteRefusesWhatASaveRefusesWithItsMessage)
+{
+    const char* seed[] = {
+        "UPDATE ts_s SET rvuverjen = 1402, pro_k = 135900, tech_k = 168000, bimarpro = 40800",
+        "INSERT INTO tbl_rvu_total (rvu_code, prounit, techunit, is_star, rvuverjen) VALUES ('700100', 2, 3, 0, 1402)",
+        "INSERT INTO tbl_rvu_total (rvu_code, prounit, techunit, is_star, rvuverjen) VALUES ('700999', 1e308, 1, 0, 1402)",
+        "INSERT INTO services (code, name, tcode, active, rvucode) VALUES (101, 'Chest', 1, 1, '700100')",
+        "INSERT INTO services (code, name, tcode, active, rvucode) VALUES (102, 'Broken', 1, 1, '700999')",
+        "INSERT INTO organs_m (code, name, active) VALUES (3, 'Seventy', 1)",
+        "INSERT INTO organs_m (code, name, active) VALUES (4, 'Retired', 0)",
+        "INSERT INTO organs_s (code, deduct, from_d, to_d) VALUES (3, 70, '02/01/01', '03/01/01')",
+        "INSERT INTO organs_s (code, deduct, from_d, to_d) VALUES (4, 70, '02/01/01', '03/01/01')",
+    };
+    for (const char* sql : seed)
+        ASSERT_TRUE(t->db().exec(QString::fromLatin1(sql))) << sql;
+    const auto quote = [&](const QStringList& args) {
+        return radiology(QStringList{"quote", "--config", t->configPath(), "--date", "02/06/01"} + args);
+    };
+
+    CommandResult most = quote({"--service", "101", "--count", "999", "--group", "1"});
+    ASSERT_EQ(most.code, 0) << most.err.toStdString();
+    EXPECT_TRUE(most.out.contains("mablagh_kol: 775024200\n")) << most.out.toStdString();
+
+    struct Case {
+        QStringList args;
+        int code;
+        const char* words;  // of the one-line reason
+    };
+    const Case refused[] = {
+        // Once printed negative amounts with exit 0.
+        {{"--service", "101", "--count", "9223372036854775807"}, 1, "999"},
+        {{"--service", "101", "--count", "1000"}, 1, "999"},
+        {{"--service", "101", "--count", "0"}, 1, "تعداد"},
+        {{"--service", "101", "--count", "99999999999999999999"}, 1, "999"},
+        {{"--service", "101", "--insurer", "99999999999999999999"}, 2, "15 digits"},
+        // A radiology service on a sonography line; an insurer no longer active.
+        {{"--service", "101", "--group", "2"}, 1, ".اطلاعات ورودي شما جهت ثبت ناقص مي باشند"},
+        {{"--service", "101", "--insurer", "4"}, 1, ". اين بيمه در حال حاضر فعال نيست"},
+        {{"--service", "101", "--insurer", "8"}, 1, ". اين كد بيمه موجود نمي باشد"},
+        // Units no tariff book holds, loaded before the import refused them: once nan and inf.
+        {{"--service", "102"}, 1, "1000000"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CommandResult r = quote(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_EQ(r.err.trimmed().count(u'\n'), 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.words))) << r.err.toStdString();
+    }
+}
+
 TEST_P(AdmissionCommands, TwoDesksAdmittingAtOnceNeverShareANumber)
 {
     ASSERT_EQ(radiology({"demo", "--config", t->configPath()}).code, 0);

@@ -1,4 +1,5 @@
 #include "support/command_run.h"
+#include "support/fixture_path.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fixtures/") + name);
+    return fixturePath(__FILE__, name);
 }
 
 void expectOneLineReason(const CommandResult& r, const char* words)
@@ -62,6 +63,54 @@ TEST_P(BaseDataCommands, ImportTariffsReportsCountsAndRefusedLines)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = 3")->toInt(), 4);
 }
 
+TEST_P(BaseDataCommands, ImportTariffsAsksBeforeReplacingTheVersionInForce)
+{
+    SKIP_WITHOUT_ENGINE(GetParam());
+    TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ready());
+    ASSERT_EQ(radiology({"init", "--config", t.configPath()}).code, 0);
+    auto db = t.openAnother();
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->exec("UPDATE ts_s SET rvuverjen = 5"));
+    CommandResult book = radiology({"import-tariffs", fixture("tariffs-cp1256.csv"), "--version", "5", "--config",
+                                    t.configPath()});
+    ASSERT_EQ(book.code, 0) << book.err.toStdString();
+    EXPECT_TRUE(book.out.contains("read as Windows-1256 text")) << book.out.toStdString();
+    EXPECT_TRUE(book.out.contains("removed 0 earlier rows of the version, added 4")) << book.out.toStdString();
+
+    // Two rows would have replaced the whole book in force, pricing every other service at 0.
+    QTemporaryDir dir;
+    const QString two = dir.filePath("two.csv");
+    QFile f(two);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("code,title,pro,tech,star\n700005,a,1,1,0\n900000,b,1,1,0\n");
+    f.close();
+    CommandResult asked = radiology({"import-tariffs", two, "--version", "5", "--config", t.configPath()});
+    expectOneLineReason(asked, "--replace");
+    EXPECT_TRUE(asked.err.contains("3 codes in force")) << asked.err.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = 5")->toInt(), 4);
+
+    CommandResult replaced =
+        radiology({"import-tariffs", two, "--version", "5", "--replace", "--config", t.configPath()});
+    ASSERT_EQ(replaced.code, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.out.contains("read as UTF-8 text")) << replaced.out.toStdString();
+    EXPECT_TRUE(replaced.out.contains("removed 4 earlier rows of the version, added 2")) << replaced.out.toStdString();
+    EXPECT_TRUE(replaced.out.contains("3 codes of the version in force")) << replaced.out.toStdString();
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM tbl_rvu_total WHERE rvuverjen = 5")->toInt(), 2);
+
+    // When no row is good, every refused line is still listed, each with its reason.
+    const QString bad = dir.filePath("bad.csv");
+    QFile g(bad);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("code,title,pro,tech,star\n1,a,1e308,1,0\n,b,1,1,0\n");
+    g.close();
+    CommandResult none = radiology({"import-tariffs", bad, "--version", "6", "--config", t.configPath()});
+    expectOneLineReason(none, "no row of the sheet could be loaded");
+    EXPECT_TRUE(none.out.contains("line 2: professional units of code 1 are not a number from 0 to 1000000"))
+        << none.out.toStdString();
+    EXPECT_TRUE(none.out.contains("line 3: empty code")) << none.out.toStdString();
+}
+
 TEST_P(BaseDataCommands, DemoFillsOnceThenRefuses)
 {
     SKIP_WITHOUT_ENGINE(GetParam());
@@ -93,6 +142,8 @@ TEST(BaseDataCommands, BadArgumentsGiveOneLineReasons)
         {{"import-tariffs", xlsx, "--version", "three", "--config", cnf}, "three"},
         {{"import-tariffs", xlsx, "--version", "0", "--config", cnf}, "positive"},
         {{"import-tariffs", "/nonexistent/book.xlsx", "--version", "3", "--config", cnf}, "book.xlsx"},
+        // A device has no size to check: reading stops at the cap (it once ran out of memory).
+        {{"import-tariffs", "/dev/zero", "--version", "3", "--config", cnf}, "larger than 64 MB"},
         {{"demo", "extra", "--config", cnf}, "unknown option"},
         {{"demo", "--admissions", "x", "--config", cnf}, "whole number"},
         // A database without tables yet.

@@ -83,6 +83,43 @@ TEST(InitCommand, CreatesAMissingPostgresDatabase)
     EXPECT_TRUE(r.out.contains(name));
 }
 
+// The name in ci.cnf is the database's exact name: init creates it so, finds it again, and
+// connects to it; a database whose name differs only in case is named instead of doubled.
+TEST(InitCommand, APostgresNameWithCapitalsIsTheSameDatabaseEveryTime)
+{
+    SKIP_WITHOUT_ENGINE(Engine::Postgres);
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Radio_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const auto cnf = [&](const QString& database) {
+        writeFile(dir.filePath("ci.cnf"), QStringLiteral("1-%1:%2-%3--%4*")
+                                              .arg(qEnvironmentVariable("RADIOLOGY_TEST_PGHOST"),
+                                                   qEnvironmentVariable("RADIOLOGY_TEST_PGPORT", "5432"),
+                                                   qEnvironmentVariable("RADIOLOGY_TEST_PGUSER", "postgres"), database)
+                                              .toUtf8());
+    };
+    cnf(name);
+    CommandResult first = radiology({"init"}, dir.path());
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("PostgreSQL database " + name)) << first.out.toStdString();
+    CommandResult second = radiology({"init"}, dir.path());
+    ASSERT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("Created tables (0)")) << second.out.toStdString();
+
+    cnf(name.toLower());
+    CommandResult folded = radiology({"init"}, dir.path());
+    EXPECT_NE(folded.code, 0);
+    EXPECT_TRUE(folded.err.contains(name)) << folded.err.toStdString();
+    EXPECT_EQ(folded.err.trimmed().count('\n'), 0) << folded.err.toStdString();
+
+    cnf(QStringLiteral("postgres"));
+    auto admin = ConnectionConfig::load(dir.filePath("ci.cnf"));
+    ASSERT_TRUE(admin.ok());
+    auto db = Database::open(*admin);
+    ASSERT_TRUE(db.ok()) << db.message().toStdString();
+    EXPECT_EQ((*db)->scalar("SELECT count(*) FROM pg_database WHERE lower(datname) = lower(?)", {name})->toInt(), 1);
+    EXPECT_TRUE((*db)->exec(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name)).ok());
+}
+
 TEST(InitCommand, BadConfigurationsFailWithAReasonAndWriteNothing)
 {
     QTemporaryDir dir;
@@ -150,6 +187,16 @@ TEST(UserCommand, AddsAUserWithThePasswordFromStandardInput)
     EXPECT_NE(addUser({"--code", "5", "--name", "n"}, "").first, 0);
     EXPECT_NE(addUser({"--code", "x5", "--name", "n"}, "p\n").first, 0);
     EXPECT_NE(addUser({"--code", "6", "--name", "n", "--rights", "root"}, "p\n").first, 0);
+    auto bogus = addUser({"--code", "6", "--name", "n", "--rights", "all,bogus"}, "p\n");
+    EXPECT_NE(bogus.first, 0);
+    EXPECT_TRUE(bogus.second.contains("bogus")) << bogus.second.toStdString();
+    // Names wider than the column, or holding escapes a terminal would replay, are refused.
+    for (const QString& name : {QString(5000, u'x'), QStringLiteral("a\x1b]0;owned\x07" "b"), QStringLiteral("a\nb")}) {
+        auto refused = addUser({"--code", "7", "--name", name}, "p\n");
+        EXPECT_EQ(refused.first, 1);
+        EXPECT_EQ(refused.second.trimmed().count(u'\n'), 0) << refused.second.toStdString();
+        EXPECT_FALSE(refused.second.contains(QChar(0x1b)));
+    }
 
     auto db = t.openAnother();
     ASSERT_NE(db, nullptr);

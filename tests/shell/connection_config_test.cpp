@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,87 @@ TEST(ConnectionConfig, EngineMapping)
     ASSERT_TRUE(defaultPort.ok());
     EXPECT_EQ(defaultPort->host, QStringLiteral("db.local"));
     EXPECT_EQ(defaultPort->port, 5432);
+}
+
+TEST(ConnectionConfig, ServerHostAndPort)
+{
+    struct Case {
+        const char* server;
+        const char* host;  // nullptr: refused
+        int port;
+    };
+    const Case cases[] = {
+        {"db.local", "db.local", 5432},
+        {"db.local:6543", "db.local", 6543},
+        {"10.0.0.5:5433", "10.0.0.5", 5433},
+        // IPv6: bracketed with or without a port, or bare (more than one colon: no port).
+        {"[::1]:5432", "::1", 5432},
+        {"[::1]:6000", "::1", 6000},
+        {"[::1]", "::1", 5432},
+        {"::1", "::1", 5432},
+        {"fe80::1%eth0", "fe80::1%eth0", 5432},
+        {"[2001:db8::7]:15432", "2001:db8::7", 15432},
+        {"[::1", nullptr, 0},
+        {"[]:5432", nullptr, 0},
+        {"[::1]5432", nullptr, 0},
+        {"[::1]:", nullptr, 0},
+        {"[::1]:70000", nullptr, 0},
+        {"db.local:", nullptr, 0},
+        {":5432", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        auto r = ConnectionConfig::parse(QStringLiteral("0-%1---radio*").arg(QString::fromLatin1(c.server)), QString());
+        ASSERT_EQ(r.ok(), c.host != nullptr) << r.message().toStdString();
+        if (!r)
+            continue;
+        EXPECT_EQ(r->engine, Engine::Postgres);
+        EXPECT_EQ(r->host, QString::fromLatin1(c.host));
+        EXPECT_EQ(r->port, c.port);
+    }
+}
+
+TEST(ConnectionConfig, ReadsTheFileInTheEncodingItWasWrittenIn)
+{
+    QTemporaryDir dir;
+    // The old program wrote Windows-1256; this one UTF-8; an editor may save UTF-16.
+    const QString text = QStringLiteral("0-sqlite---پذيرش*");
+    QStringEncoder cp1256("windows-1256");
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        const char* words;  // of the refusal
+    };
+    const Case cases[] = {
+        {"UTF-8", text.toUtf8(), true, ""},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), true, ""},
+        {"Windows-1256", cp1256.encode(text), true, ""},
+        {"UTF-16 little-endian", "\xFF\xFE" + QByteArray(le.encode(text)), true, ""},
+        {"UTF-16 big-endian", "\xFE\xFF" + QByteArray(be.encode(text)), true, ""},
+        {"UTF-16 cut short", "\xFF\xFE" + QByteArray(le.encode(text)).chopped(1), false, "UTF-16"},
+        {"Latin-1", "0-sqlite---caf\xE9*", false, "Windows-1256"},
+        {"not text", QByteArray("0-sqlite\0--x*", 13), false, "متني نيست"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("ci.cnf");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        auto r = ConnectionConfig::load(path);
+        ASSERT_EQ(r.ok(), c.ok) << r.message().toStdString();
+        if (c.ok) {
+            EXPECT_EQ(r->authSwitch, QStringLiteral("0"));
+            EXPECT_EQ(r->sqliteFile, dir.filePath(QStringLiteral("پذيرش.db")));
+        } else {
+            EXPECT_TRUE(r.message().contains("ci.cnf")) << r.message().toStdString();
+            EXPECT_TRUE(r.message().contains(QString::fromUtf8(c.words))) << r.message().toStdString();
+        }
+    }
 }
 
 TEST(ConnectionConfig, MissingAndEmptyFilesAreReported)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +141,73 @@ TEST(DatabaseOpen, EmbeddedFileProblemsAreReportedAndNothingIsWritten)
     EXPECT_FALSE(opened.message().isEmpty());
     ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
     EXPECT_EQ(junk.readAll(), text);
+}
+
+// The embedded database holds patients' names and password hashes: no other account on the
+// machine may read it or the -wal and -shm files beside it.
+TEST(DatabaseOpen, EmbeddedFilesAreTheOwnersOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    struct Case {
+        const char* groupAccess;  // RADIOLOGY_DB_GROUP_ACCESS; nullptr: not set
+        int mode;
+    };
+    for (const Case& c : {Case{nullptr, 0600}, Case{"1", 0660}, Case{"0", 0600}}) {
+        SCOPED_TRACE(c.groupAccess ? c.groupAccess : "unset");
+        if (c.groupAccess)
+            qputenv("RADIOLOGY_DB_GROUP_ACCESS", c.groupAccess);
+        else
+            qunsetenv("RADIOLOGY_DB_GROUP_ACCESS");
+        QTemporaryDir dir;
+        auto cfg = ConnectionConfig::parse("0-sqlite---centre*", dir.path());
+        ASSERT_TRUE(cfg.ok());
+        auto db = Database::open(*cfg, Database::OpenMode::CreateIfMissing);
+        ASSERT_TRUE(db.ok()) << db.message().toStdString();
+        ASSERT_TRUE((*db)->exec("CREATE TABLE t (a integer)").ok());
+        ASSERT_TRUE((*db)->exec("INSERT INTO t VALUES (1)").ok());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(cfg->sqliteFile + suffix), c.mode) << suffix;
+    }
+    qunsetenv("RADIOLOGY_DB_GROUP_ACCESS");
+
+    // A file an older build left readable by everyone keeps its group's access but loses others'.
+    QTemporaryDir dir;
+    auto cfg = ConnectionConfig::parse("0-sqlite---old*", dir.path());
+    {
+        auto db = Database::open(*cfg, Database::OpenMode::CreateIfMissing);
+        ASSERT_TRUE(db.ok());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(cfg->sqliteFile).constData(), 0664), 0);
+    auto reopened = Database::open(*cfg);
+    ASSERT_TRUE(reopened.ok()) << reopened.message().toStdString();
+    EXPECT_EQ(modeOf(cfg->sqliteFile), 0660);
+    ::umask(oldMask);
+}
+
+TEST(DatabaseOpen, AnEmbeddedFileThatCannotBeOpenedIsNamed)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"no/such/folder/centre", "absent"}) {
+        SCOPED_TRACE(name);
+        auto cfg = ConnectionConfig::parse(QStringLiteral("0-sqlite---%1*").arg(QString::fromLatin1(name)), dir.path());
+        ASSERT_TRUE(cfg.ok());
+        auto opened = Database::open(*cfg, QByteArray(name) == "absent" ? Database::OpenMode::Existing
+                                                                         : Database::OpenMode::CreateIfMissing);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_TRUE(opened.message().contains(cfg->sqliteFile)) << opened.message().toStdString();
+    }
+    QFile junk(dir.filePath("junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    auto cfg = ConnectionConfig::parse("0-sqlite---junk*", dir.path());
+    auto opened = Database::open(*cfg);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.message().contains(cfg->sqliteFile)) << opened.message().toStdString();
 }
 
 TEST(DatabaseOpen, UnreachableServerIsReported)

@@ -1946,12 +1946,10 @@ void Tpaziresh_pasokh::showQuote()
     request.insurer = reception_lookup::codeNumber(cBimeh_->text());
     request.date = tarikhPaziresh_->text();
     request.count = reception_lookup::codeNumber(tedadGraf_->text()).value_or(1);
-    if (request.count <= 0)
-        request.count = 1;
     request.discount.amount = reception_lookup::codeNumber(mTakhfif_->text());
     if (!request.discount.amount)
         request.discount.percent = reception_lookup::codeNumber(dTakhfif_->text());
-    auto quote = Pricing::quote(session_, request);
+    auto quote = store_.quote(cTservice_->text(), request);
     if (!quote) {
         showFailure(this, quote.status());
         return;
