@@ -4,8 +4,6 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -213,21 +211,17 @@ void TemplatePages::paint(QPainter& painter, int page, qreal dotsPerInch) const
     painter.restore();
 }
 
-namespace template_output {
-
-namespace {
-
-int paintAll(QPagedPaintDevice& device, QPainter& painter, const TemplatePages& pages)
+int TemplatePages::paintAll(QPagedPaintDevice& device, QPainter& painter) const
 {
-    for (int page = 0; page < pages.count(); ++page) {
+    for (int page = 0; page < count(); ++page) {
         if (page > 0)
             device.newPage();
-        pages.paint(painter, page, device.logicalDpiY());
+        paint(painter, page, device.logicalDpiY());
     }
-    return pages.count();
+    return count();
 }
 
-}  // namespace
+namespace template_output {
 
 Status writePdf(const TemplateDocument& document, const TemplateData& data, const QString& path)
 {
@@ -245,34 +239,12 @@ Status writePdf(const TemplateDocument& document, const TemplateData& data, cons
             file.cancelWriting();
             return Status::systemFailure(QStringLiteral("%1: PDF").arg(path));
         }
-        paintAll(writer, painter, pages);
+        pages.paintAll(writer, painter);
         painter.end();
     }
     if (!file.commit())
         return Status::systemFailure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return Status::success();
-}
-
-int printOn(QPrinter& printer, const TemplateDocument& document, const TemplateData& data)
-{
-    printer.setFullPage(false);
-    printer.setPageLayout(document.page().layout());
-    TemplatePages pages(document, data);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    const int printed = paintAll(printer, painter, pages);
-    painter.end();
-    return printed;
-}
-
-bool printOnDefaultPrinter(const TemplateDocument& document, const TemplateData& data)
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    return printOn(printer, document, data) > 0;
 }
 
 QList<QImage> pageImages(const TemplateDocument& document, const TemplateData& data, int dpi)
