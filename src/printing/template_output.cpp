@@ -1,5 +1,7 @@
 #include "printing/template_output.h"
 
+#include "printing/text_outline_device.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QPainter>
@@ -199,16 +201,8 @@ int TemplatePages::count() const { return text_->pageCount(); }
 
 void TemplatePages::paint(QPainter& painter, int page, qreal dotsPerInch) const
 {
-    painter.save();
-    painter.scale(dotsPerInch / kLayoutDpi, dotsPerInch / kLayoutDpi);
-    painter.translate(0, -page * body_.height());
-    const QRectF area(0, page * body_.height(), body_.width(), body_.height());
-    painter.setClipRect(area);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = area;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    text_->documentLayout()->draw(&painter, context);
-    painter.restore();
+    // The print preview's recorded pages would turn right-to-left runs around.
+    TextOutlineDevice::paintFor(painter, [&](QPainter& output) { draw(output, page, dotsPerInch); });
 }
 
 int TemplatePages::paintAll(QPagedPaintDevice& device, QPainter& painter) const
@@ -219,6 +213,20 @@ int TemplatePages::paintAll(QPagedPaintDevice& device, QPainter& painter) const
         paint(painter, page, device.logicalDpiY());
     }
     return count();
+}
+
+void TemplatePages::draw(QPainter& painter, int page, qreal dotsPerInch) const
+{
+    painter.save();
+    painter.scale(dotsPerInch / kLayoutDpi, dotsPerInch / kLayoutDpi);
+    painter.translate(0, -page * body_.height());
+    const QRectF area(0, page * body_.height(), body_.width(), body_.height());
+    painter.setClipRect(area);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = area;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    text_->documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 namespace template_output {

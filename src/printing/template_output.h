@@ -30,6 +30,8 @@ public:
     int paintAll(QPagedPaintDevice& device, QPainter& painter) const;
 
 private:
+    void draw(QPainter& painter, int page, qreal dotsPerInch) const;
+
     std::unique_ptr<QTextDocument> text_;
     QSizeF body_;  // the printable area in layout pixels
 };
