@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-scripts/build.sh -DRADIOLOGY_BUILD_TESTS=ON
+scripts/build.sh -DRADIOLOGY_BUILD_TESTS=ON -DRADIOLOGY_WARNINGS_AS_ERRORS=ON
 
 # shellcheck source=scripts/throwaway-postgres.sh
 source scripts/throwaway-postgres.sh

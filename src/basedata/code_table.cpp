@@ -12,7 +12,8 @@ QList<CodeTable> describeAll()
 {
     QList<CodeTable> all;
 
-    CodeTable givers{CodeTable::Kind::DiscountGivers};
+    CodeTable givers;
+    givers.kind = CodeTable::Kind::DiscountGivers;
     givers.formName = QStringLiteral("Tcode_takhfif");
     givers.table = QStringLiteral("takhfif");
     givers.activeColumn = QStringLiteral("active");
@@ -40,7 +41,8 @@ QList<CodeTable> describeAll()
     wards.nameLength = 50;
     all << wards;
 
-    CodeTable films{CodeTable::Kind::Films};
+    CodeTable films;
+    films.kind = CodeTable::Kind::Films;
     films.formName = QStringLiteral("Tcode_film");
     films.table = QStringLiteral("film");
     films.activeColumn = QStringLiteral("activ");
@@ -53,7 +55,8 @@ QList<CodeTable> describeAll()
     films.nameLength = 50;
     all << films;
 
-    CodeTable radiology{CodeTable::Kind::RadiologyExecutors};
+    CodeTable radiology;
+    radiology.kind = CodeTable::Kind::RadiologyExecutors;
     radiology.formName = QStringLiteral("Tcode_mojry_s");
     radiology.table = QStringLiteral("g_aks");
     radiology.activeColumn = QStringLiteral("activ");
@@ -69,7 +72,8 @@ QList<CodeTable> describeAll()
     radiology.nameLength = 30;
     all << radiology;
 
-    CodeTable sonography{CodeTable::Kind::SonographyExecutors};
+    CodeTable sonography;
+    sonography.kind = CodeTable::Kind::SonographyExecutors;
     sonography.formName = QStringLiteral("Tcode_mojry_sS");
     sonography.table = QStringLiteral("g_aks2");
     sonography.activeColumn = QStringLiteral("activ");
@@ -82,7 +86,8 @@ QList<CodeTable> describeAll()
     sonography.nameLength = 30;
     all << sonography;
 
-    CodeTable specialities{CodeTable::Kind::Specialities};
+    CodeTable specialities;
+    specialities.kind = CodeTable::Kind::Specialities;
     specialities.formName = QStringLiteral("TFrmTakhasos");
     specialities.table = QStringLiteral("tbl_takhasos");
     specialities.codeIsText = true;

@@ -246,8 +246,8 @@ Result<std::optional<QString>> DoctorStore::activeSpecialityName(const QString& 
     if (!rows)
         return rows.status();
     // An unset flag counts as active: only a speciality switched off is refused.
-    if (rows->empty() || rows->value(0, QStringLiteral("active")).toInt() == 0 &&
-                             !rows->value(0, QStringLiteral("active")).isNull())
+    if (rows->empty() || (rows->value(0, QStringLiteral("active")).toInt() == 0 &&
+                          !rows->value(0, QStringLiteral("active")).isNull()))
         return std::optional<QString>();
     return std::optional<QString>(rows->value(0, QStringLiteral("name")).toString());
 }

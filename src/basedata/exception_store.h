@@ -22,11 +22,11 @@ struct ServiceException {
 
 // The five boxes as typed; an empty box counts as 0.
 struct ExceptionDraft {
-    QString tarefeh;
-    QString tafavot;
-    QString darsad;
-    QString bimar;
-    QString sazman;
+    QString tarefeh{};
+    QString tafavot{};
+    QString darsad{};
+    QString bimar{};
+    QString sazman{};
 };
 
 // A row of the exceptions form's services list.

@@ -31,8 +31,8 @@ struct ServiceNarrowing {
     bool mammography = true;
     // Typed digits: only the service with this code. Typed letters: names containing them.
     // Either replaces the check boxes.
-    QString typedCode;
-    QString typedName;
+    QString typedCode{};
+    QString typedName{};
 };
 
 // The default films of each service, which reception offers when a service is entered.

@@ -3,24 +3,12 @@
 #include "printing/laid_out_report.h"
 #include "shell/status.h"
 
-class QPrinter;
-
+// Printers are served by printing/ui/report_printer.h.
 namespace report {
 
 // Writes the pages to a PDF file. The file appears whole or not at all: it is written beside
 // its name and moved into place when complete. A refused empty report writes nothing and gives
 // the caller's refusal.
 Status writePdf(const LaidOutReport& report, const QString& path, const QString& title = {});
-
-// Paints the pages onto a printer already set up (the preview's, or a chosen one), keeping to
-// the page range the printer was given; every page when it has none.
-Status printPages(QPrinter& printer, const LaidOutReport& report);
-
-// Prints on the default printer without asking. Gives false, without printing, when the machine
-// has no printer, so the caller can show the preview instead.
-Result<bool> printOnDefaultPrinter(const LaidOutReport& report, const QString& title = {});
-
-// Sets a printer's paper and orientation to the report's, with the whole sheet to paint on.
-void preparePrinter(QPrinter& printer, const LaidOutReport& report);
 
 }  // namespace report

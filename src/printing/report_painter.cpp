@@ -1,5 +1,7 @@
 #include "printing/report_painter.h"
 
+#include "printing/text_outline_device.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -15,6 +17,11 @@ constexpr double kBoxPenMm = 0.2;
 
 void ReportPainter::paintPage(QPainter& painter, const LaidOutPage& page, double dotsPerMm)
 {
+    if (TextOutlineDevice::needed(painter)) {
+        // The print preview's recorded pages would turn right-to-left runs around.
+        TextOutlineDevice::paintFor(painter, [&](QPainter& outlined) { paintPage(outlined, page, dotsPerMm); });
+        return;
+    }
     const auto device = [dotsPerMm](const QRectF& mm) {
         return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
     };

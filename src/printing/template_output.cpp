@@ -1,11 +1,11 @@
 #include "printing/template_output.h"
 
+#include "printing/text_outline_device.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -201,6 +201,22 @@ int TemplatePages::count() const { return text_->pageCount(); }
 
 void TemplatePages::paint(QPainter& painter, int page, qreal dotsPerInch) const
 {
+    // The print preview's recorded pages would turn right-to-left runs around.
+    TextOutlineDevice::paintFor(painter, [&](QPainter& output) { draw(output, page, dotsPerInch); });
+}
+
+int TemplatePages::paintAll(QPagedPaintDevice& device, QPainter& painter) const
+{
+    for (int page = 0; page < count(); ++page) {
+        if (page > 0)
+            device.newPage();
+        paint(painter, page, device.logicalDpiY());
+    }
+    return count();
+}
+
+void TemplatePages::draw(QPainter& painter, int page, qreal dotsPerInch) const
+{
     painter.save();
     painter.scale(dotsPerInch / kLayoutDpi, dotsPerInch / kLayoutDpi);
     painter.translate(0, -page * body_.height());
@@ -214,20 +230,6 @@ void TemplatePages::paint(QPainter& painter, int page, qreal dotsPerInch) const
 }
 
 namespace template_output {
-
-namespace {
-
-int paintAll(QPagedPaintDevice& device, QPainter& painter, const TemplatePages& pages)
-{
-    for (int page = 0; page < pages.count(); ++page) {
-        if (page > 0)
-            device.newPage();
-        pages.paint(painter, page, device.logicalDpiY());
-    }
-    return pages.count();
-}
-
-}  // namespace
 
 Status writePdf(const TemplateDocument& document, const TemplateData& data, const QString& path)
 {
@@ -245,34 +247,12 @@ Status writePdf(const TemplateDocument& document, const TemplateData& data, cons
             file.cancelWriting();
             return Status::systemFailure(QStringLiteral("%1: PDF").arg(path));
         }
-        paintAll(writer, painter, pages);
+        pages.paintAll(writer, painter);
         painter.end();
     }
     if (!file.commit())
         return Status::systemFailure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return Status::success();
-}
-
-int printOn(QPrinter& printer, const TemplateDocument& document, const TemplateData& data)
-{
-    printer.setFullPage(false);
-    printer.setPageLayout(document.page().layout());
-    TemplatePages pages(document, data);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    const int printed = paintAll(printer, painter, pages);
-    painter.end();
-    return printed;
-}
-
-bool printOnDefaultPrinter(const TemplateDocument& document, const TemplateData& data)
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    return printOn(printer, document, data) > 0;
 }
 
 QList<QImage> pageImages(const TemplateDocument& document, const TemplateData& data, int dpi)

@@ -9,8 +9,8 @@
 
 #include <memory>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class QTextDocument;
 
 // A filled template laid out into pages. The layout is made once at a fixed fine resolution and
@@ -25,24 +25,23 @@ public:
     // Paints one page (from 0) for an output of the given resolution, with the printable area's
     // top-left corner (the paper inside its margins) at the painter's origin.
     void paint(QPainter& painter, int page, qreal dotsPerInch) const;
+    // Paints every page on a paged output (a PDF writer, a printer) that the painter is open on,
+    // starting a new sheet between them; gives the number of pages.
+    int paintAll(QPagedPaintDevice& device, QPainter& painter) const;
 
 private:
+    void draw(QPainter& painter, int page, qreal dotsPerInch) const;
+
     std::unique_ptr<QTextDocument> text_;
     QSizeF body_;  // the printable area in layout pixels
 };
 
-// The outputs of a template document: a PDF file, the default printer, page images.
+// The outputs of a template document: a PDF file, page images. Printers are served by
+// printing/ui/template_printer.h.
 namespace template_output {
 
 // Writes the document as a PDF in one step: a failed write leaves no partial file behind.
 Status writePdf(const TemplateDocument& document, const TemplateData& data, const QString& path);
-
-// Sets the printer's paper from the template and prints every page; returns the pages printed.
-int printOn(QPrinter& printer, const TemplateDocument& document, const TemplateData& data);
-
-// Prints on the system's default printer without asking anything. False when there is no
-// printer: the caller then shows the preview instead.
-bool printOnDefaultPrinter(const TemplateDocument& document, const TemplateData& data);
 
 // Whole pages (paper, margins and body) as images at the given resolution, for on-screen previews.
 QList<QImage> pageImages(const TemplateDocument& document, const TemplateData& data, int dotsPerInch);

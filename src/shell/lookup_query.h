@@ -33,16 +33,16 @@ struct LookupRequest {
     // The typed text may appear anywhere in the column, or must start it.
     enum class Match { Contains, StartsWith };
 
-    QString table;
-    QList<LookupFilter> baseFilter;
+    QString table{};
+    QList<LookupFilter> baseFilter{};
     WhileNarrowing whileNarrowing = WhileNarrowing::KeepBaseFilter;
     Match match = Match::Contains;
     QString codeColumn = QStringLiteral("code");
     QString nameColumn = QStringLiteral("name");
-    QString narrowColumn;            // empty: the name column
-    QList<LookupColumn> columns;     // empty: code and name under the dialog's own headings
-    QStringList orderBy;             // empty: the name column, then the code
-    QStringList carried;             // read with each row and handed back with the pick, not shown
+    QString narrowColumn{};          // empty: the name column
+    QList<LookupColumn> columns{};   // empty: code and name under the dialog's own headings
+    QStringList orderBy{};           // empty: the name column, then the code
+    QStringList carried{};           // read with each row and handed back with the pick, not shown
 
     // The tariff book's rows of one version, narrowed by titles starting with the typed text and
     // ordered by code; the pick carries the professional and technical units and the star flag.

@@ -122,8 +122,9 @@ TEST_P(CodeTableTest, BehaviourTableOnEveryTable)
                 EXPECT_EQ(done.message(), c.refusal);
                 EXPECT_EQ(done.field(), c.field);
             }
-            if (c.op == Op::Delete && c.refusal.isEmpty())
+            if (c.op == Op::Delete && c.refusal.isEmpty()) {
                 EXPECT_EQ(removed, c.removed);
+            }
             EXPECT_EQ(rowsOf(store), expected(c.after));
         }
     }

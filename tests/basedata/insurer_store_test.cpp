@@ -164,8 +164,9 @@ TEST_P(InsurerStoreTest, ThePeriodInForceIncludesItsFirstDayNotItsLast)
         auto found = store().periodOn(5, QString::fromLatin1(c.date));
         ASSERT_TRUE(found);
         ASSERT_EQ(found->has_value(), c.deduct.has_value());
-        if (c.deduct)
+        if (c.deduct) {
             EXPECT_EQ((*found)->deduct, c.deduct);
+        }
     }
 }
 

@@ -15,8 +15,9 @@ class DatabaseTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        if (openDatabase(false))
+        if (openDatabase(false)) {
             ASSERT_TRUE(db().exec("CREATE TABLE notes (code integer, body varchar(100))").ok());
+        }
     }
 };
 

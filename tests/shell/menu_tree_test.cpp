@@ -52,8 +52,9 @@ TEST(MenuTree, EntriesAreUniqueAndPlaced)
         EXPECT_TRUE(names.insert(QLatin1String(e.name)).second) << e.name;
         if (e.isMenu)
             menus.insert(QLatin1String(e.name));
-        else if (e.parent)
+        else if (e.parent) {
             EXPECT_TRUE(menus.count(QLatin1String(e.parent))) << e.name;
+        }
         EXPECT_FALSE(e.caption.trimmed().isEmpty()) << e.name;
     }
     EXPECT_EQ(menus, (std::set<QString>{"mnuBaseinfo", "mnuRepoart", "mnuSystem"}));

@@ -1,6 +1,7 @@
 #include "printing/ui/report_preview.h"
 
 #include "printing/report_output.h"
+#include "printing/ui/report_printer.h"
 #include "shell/ui/dialogs.h"
 
 #include <QAction>

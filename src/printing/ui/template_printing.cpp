@@ -1,6 +1,6 @@
 #include "printing/ui/template_printing.h"
 
-#include "printing/template_output.h"
+#include "printing/ui/template_printer.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>

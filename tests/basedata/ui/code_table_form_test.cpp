@@ -160,8 +160,9 @@ TEST_P(CodeTableFormTest, AGridClickChoosesTheRow)
     EXPECT_EQ(entry("code")->text(), QStringLiteral("12"));
     EXPECT_EQ(entry("name")->text(), QStringLiteral("دکتر"));
     EXPECT_FALSE(child<QCheckBox>(form(), "active")->isChecked());
-    if (!table().doctorColumn.isEmpty())
+    if (!table().doctorColumn.isEmpty()) {
         EXPECT_TRUE(child<QCheckBox>(form(), "t_or_d")->isChecked());
+    }
     EXPECT_FALSE(enabled("saveAction"));
     EXPECT_TRUE(enabled("deleteAction"));
 }
