@@ -6,10 +6,11 @@
 #   shell     Files under src/shell/ include no other folder of src/: the shell is the floor every
 #             subsystem stands on.
 #   screens   No subsystem includes another subsystem's ui/ folder (src/shell/ui/ is the toolkit they
-#             share); only src/app/ assembles the screens of several subsystems.
+#             share, src/printing/ui/ the print preview every printing screen uses); only src/app/
+#             assembles the screens of several subsystems.
 #
-# The shell and screens rules are reported as "layer check:" status lines while
-# RADIOLOGY_LAYER_RULES_STRICT is OFF, and stop the configuration when it is ON.
+# The shell and screens rules stop the configuration while RADIOLOGY_LAYER_RULES_STRICT is ON (the
+# default); OFF reports them as "layer check:" status lines only.
 #
 # Included from CMakeLists.txt, it checks at configure time. Run as a script (cmake -P) it checks
 # the same; the variables it reads are then given with -D:
@@ -103,7 +104,8 @@ function(radiology_layer_check)
         set(fault "includes \"${header}\": the shell includes no subsystem")
         set(advisory TRUE)
       elseif(in_subsystem AND target AND header MATCHES "(^|/)ui/" AND NOT subsystem STREQUAL "app"
-             AND NOT target STREQUAL subsystem AND NOT target STREQUAL "shell")
+             AND NOT target STREQUAL subsystem AND NOT target STREQUAL "shell"
+             AND NOT target STREQUAL "printing")
         set(fault "includes \"${header}\": a subsystem includes no other subsystem's screens (what screens share belongs in shell/ui/, assembling them in app/)")
         set(advisory TRUE)
       endif()

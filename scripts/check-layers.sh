@@ -2,13 +2,14 @@
 # The layer rules of cmake/LayerCheck.cmake with grep, for a look without configuring:
 #   1. only files under a ui/ folder, src/main.cpp and src/app/ include Qt Widgets or Print Support;
 #   2. files under src/shell/ include no other folder of src/;
-#   3. no subsystem includes another subsystem's ui/ folder (src/shell/ui/ is shared; src/app/ may).
-# Rule 1 fails the script; rules 2 and 3 are listed, and fail it only with --strict.
-# Usage: scripts/check-layers.sh [--strict]
+#   3. no subsystem includes another subsystem's ui/ folder (src/shell/ui/ and the print preview of
+#      src/printing/ui/ are shared; src/app/ may).
+# Every rule fails the script; --lenient only lists rules 2 and 3.
+# Usage: scripts/check-layers.sh [--lenient]
 set -euo pipefail
 cd "$(dirname "$0")/../src"
-strict=0
-[[ "${1:-}" == "--strict" ]] && strict=1
+strict=1
+[[ "${1:-}" == "--lenient" ]] && strict=0
 
 qt=$(for d in /usr/include/*/qt6 /usr/include/qt6; do [[ -d "$d/QtWidgets" ]] && echo "$d" && break; done || true)
 widgets='QtWidgets|QtPrintSupport|QWidget|QDialog|QApplication|QMainWindow|QMessageBox|QLineEdit|QTextEdit|QPlainTextEdit|QLabel|QPushButton|QToolButton|QCheckBox|QRadioButton|QComboBox|QSpinBox|QDoubleSpinBox|QDateEdit|QListWidget|QListView|QTreeWidget|QTreeView|QTableWidget|QTableView|QHeaderView|QLayout|QBoxLayout|QHBoxLayout|QVBoxLayout|QGridLayout|QFormLayout|QStackedWidget|QTabWidget|QGroupBox|QFrame|QScrollArea|QSplitter|QMenu|QMenuBar|QToolBar|QStatusBar|QFileDialog|QInputDialog|QProgressDialog|QCompleter|QStyle|QStyledItemDelegate|QAbstractItemView|QPrinter|QPrinterInfo|QPrintDialog|QPrintPreviewDialog|QPrintPreviewWidget|QPageSetupDialog|QAbstractPrintDialog|QPrintEngine'
@@ -50,7 +51,7 @@ while IFS= read -r hit; do
     echo "layer check: src/$hit: a subsystem includes no other subsystem's screens"
     advisory=1
 done < <([[ -z "$others" ]] || grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($folders)/(.*/)?ui/" $others \
-    | awk -F'"' '{ split($0, own, "/"); split($2, inc, "/"); if (own[1] != inc[1] && inc[1] != "shell") print }' || true)
+    | awk -F'"' '{ split($0, own, "/"); split($2, inc, "/"); if (own[1] != inc[1] && inc[1] != "shell" && inc[1] != "printing") print }' || true)
 
 if (( fault )) || (( strict && advisory )); then
     exit 1
