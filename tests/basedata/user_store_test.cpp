@@ -81,9 +81,11 @@ TEST_P(UserStoreTest, AddLogInAndChangePassword)
     auto found = users.logIn("7", "a'b%_");
     EXPECT_EQ((*found)->rights, cashier);
 
-    // Reusing one's own password is refused first; a wrong old password writes nothing.
-    EXPECT_EQ(users.changePassword(7, "wrong", "a'b%_").message(), QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"));
+    // The old password is checked first, so a guess typed as the new password tells nothing about
+    // the current one; reusing one's own password is refused only once the old one matched.
     const QString hash = t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString();
+    EXPECT_EQ(users.changePassword(7, "wrong", "a'b%_").message(), QStringLiteral("رمز قديم وارد شده نادرست مي باشد"));
+    EXPECT_EQ(users.changePassword(7, "a'b%_", "a'b%_").message(), QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"));
     EXPECT_EQ(users.changePassword(7, "wrong", "new").message(), QStringLiteral("رمز قديم وارد شده نادرست مي باشد"));
     EXPECT_EQ(t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString(), hash);
     ASSERT_TRUE(users.changePassword(7, "a'b%_", "new").ok());
