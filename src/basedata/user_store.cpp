@@ -192,10 +192,17 @@ Result<std::vector<User>> UserStore::list()
     return users;
 }
 
+QString UserStore::codeTooLargeMessage()
+{
+    return QStringLiteral("كد كاربر نمي تواند بيشتر از %1 باشد").arg(kMaxCode);
+}
+
 Status UserStore::add(const User& user, const QString& password)
 {
     if (user.code <= 0 || user.name.trimmed().isEmpty() || password.isEmpty())
         return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+    if (user.code > kMaxCode)
+        return Status::failure(codeTooLargeMessage(), QStringLiteral("code_user"));
     if (Status s = checkName(user.name); !s)
         return s;
     const QString hash = hashPassword(password);

@@ -93,6 +93,31 @@ TEST_P(UserStoreTest, AddLogInAndChangePassword)
     EXPECT_FALSE(users.logIn("7", "a'b%_")->has_value());
 }
 
+// Lines and payments record their operator in a 32-bit column: a wider code is refused instead of
+// being written under another number.
+TEST_P(UserStoreTest, CodesFitTheOperatorColumns)
+{
+    install();
+    UserStore users(t->db());
+    struct Case {
+        qint64 code;
+        bool accepted;
+    } cases[] = {{2147483647, true}, {2147483648LL, false}, {3000000000LL, false}, {999999999999999999LL, false}};
+    for (const Case& c : cases) {
+        const Status s = users.add(User{c.code, "كاربر", {}}, "pw");
+        EXPECT_EQ(s.ok(), c.accepted) << c.code;
+        if (!c.accepted) {
+            EXPECT_EQ(s.message(), QStringLiteral("كد كاربر نمي تواند بيشتر از 2147483647 باشد"));
+            EXPECT_EQ(s.field(), QStringLiteral("code_user"));
+        }
+    }
+    EXPECT_EQ(t->db().scalar("SELECT count(*) FROM t_user")->toInt(), 1);
+    // The widest code is written and read back whole where the operator is recorded.
+    auto r = t->db().exec("INSERT INTO d_pardakht (rid, radif, opr) VALUES (1, 1, ?)", {UserStore::kMaxCode});
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
+    EXPECT_EQ(t->db().scalar("SELECT opr FROM d_pardakht WHERE rid = 1")->toLongLong(), UserStore::kMaxCode);
+}
+
 TEST_P(UserStoreTest, NamesFitTheColumnAndHoldNoControlCharacters)
 {
     install();
