@@ -138,10 +138,11 @@ Result<Ticket> TicketStore::ticket(const TicketScreenValues& v)
 
 Result<std::optional<int>> TicketStore::receiptsPrinted(const TicketScreenValues& v)
 {
-    if (Status s = checkScreen(v); !s)
-        return s;
+    const auto file = fileOf(v);
+    const auto prescription = prescriptionOf(v);
     auto count = session_.db().query(QStringLiteral("SELECT tedad FROM radio_resid WHERE rid = ? AND radif = ?"),
-                                     {QString::number(*fileOf(v)), QString::number(*prescriptionOf(v))});
+                                     {file ? QString::number(*file) : v.fileNumber.trimmed(),
+                                      prescription ? QString::number(*prescription) : v.prescription.trimmed()});
     if (!count)
         return count.status();
     if (count->empty())
