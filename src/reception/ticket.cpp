@@ -4,6 +4,7 @@
 #include "reception/payment_store.h"
 #include "reception/pricing.h"
 #include "shell/database.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 
 #include <QLocale>
@@ -34,7 +35,7 @@ double realOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // Amounts print grouped by thousands, as the cashier reads them.
-QString money(qint64 amount) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(amount); }
+QString money(qint64 amount) { return groupedAmount(amount); }
 
 }  // namespace
 
