@@ -8,6 +8,7 @@ run_packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libfreexl-dev libminizip-dev
   fonts-farsiweb fonts-noto-core
+  qt6-translations-l10n
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,7 +4,9 @@
 #include "shell/ui/dialog_look.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -21,11 +23,29 @@ QString configPathFrom(const QStringList& args)
 
 }  // namespace
 
+bool installQtTranslations()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString name = QStringLiteral("qtbase_fa");
+    if (!app)
+        return false;
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(name);
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 void setUpPersianApplication(QApplication&)
 {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setApplicationName(QStringLiteral("radiology"));
     QApplication::setFont(dialog_look::persianFont(11));
+    installQtTranslations();
 }
 
 int runDesktop(QApplication& app, const QStringList& args)

@@ -176,7 +176,14 @@ void Tdemo::btnOKClick()
         logOut();
         return;
     }
-    session_->CurrentUserCode = int((*user)->code);
+    // A code too wide for the operator columns (added before they were limited) would record
+    // this user's lines and payments under another number.
+    if ((*user)->code > UserStore::kMaxCode) {
+        Terrore::showError(this, UserStore::codeTooLargeMessage());
+        logOut();
+        return;
+    }
+    session_->CurrentUserCode = (*user)->code;
     session_->CurrentUserName = (*user)->name;
     session_->CurrentRights = (*user)->rights;
     session_->LoggedIn = true;

@@ -214,11 +214,12 @@ Status ServiceStore::checkDraft(qint64 group, const ServiceDraft& draft, bool is
     return Status::success();
 }
 
-Result<bool> ServiceStore::codeTaken(qint64 code, std::optional<qint64> exceptRow)
+Result<bool> ServiceStore::codeTaken(Database& db, qint64 group, qint64 code, std::optional<qint64> exceptRow)
 {
-    auto n = exceptRow ? db_.scalar(QStringLiteral("SELECT count(*) FROM services WHERE code = ? AND row <> ?"),
-                                    {code, *exceptRow})
-                       : db_.scalar(QStringLiteral("SELECT count(*) FROM services WHERE code = ?"), {code});
+    auto n = exceptRow
+                 ? db.scalar(QStringLiteral("SELECT count(*) FROM services WHERE tcode = ? AND code = ? AND row <> ?"),
+                             {group, code, *exceptRow})
+                 : db.scalar(QStringLiteral("SELECT count(*) FROM services WHERE tcode = ? AND code = ?"), {group, code});
     if (!n)
         return n.status();
     return n->toLongLong() > 0;
@@ -266,7 +267,7 @@ Result<ServiceSaved> ServiceStore::add(qint64 group, const ServiceDraft& draft, 
             const qint64 highest = max->isNull() ? 0 : max->toLongLong();
             saved.code = highest != 0 ? highest + 1 : group * 1000;
         }
-        auto taken = codeTaken(saved.code, std::nullopt);
+        auto taken = codeTaken(db, group, saved.code, std::nullopt);
         if (!taken)
             return taken.status();
         if (*taken)
@@ -305,7 +306,7 @@ Result<ServiceSaved> ServiceStore::update(qint64 row, qint64 group, const Servic
             if (!locked)
                 return locked;
             const qint64 typed = *readNumber(draft.code, std::nullopt).value;
-            auto taken = codeTaken(typed, row);
+            auto taken = codeTaken(db, group, typed, row);
             if (!taken)
                 return taken.status();
             if (*taken)

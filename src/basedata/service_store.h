@@ -109,7 +109,9 @@ public:
 
 private:
     Status checkDraft(qint64 group, const ServiceDraft& draft, bool isNew, int rvuVersion);
-    Result<bool> codeTaken(qint64 code, std::optional<qint64> exceptRow);
+    // Whether another service of the group has the code. Codes are told apart within their
+    // group: a group whose numbers run past group × 1000 + 999 goes on adding services.
+    Result<bool> codeTaken(Database& db, qint64 group, qint64 code, std::optional<qint64> exceptRow);
 
     Database& db_;
 };

@@ -192,10 +192,17 @@ Result<std::vector<User>> UserStore::list()
     return users;
 }
 
+QString UserStore::codeTooLargeMessage()
+{
+    return QStringLiteral("كد كاربر نمي تواند بيشتر از %1 باشد").arg(kMaxCode);
+}
+
 Status UserStore::add(const User& user, const QString& password)
 {
     if (user.code <= 0 || user.name.trimmed().isEmpty() || password.isEmpty())
         return Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+    if (user.code > kMaxCode)
+        return Status::failure(codeTooLargeMessage(), QStringLiteral("code_user"));
     if (Status s = checkName(user.name); !s)
         return s;
     const QString hash = hashPassword(password);
@@ -261,12 +268,13 @@ Status UserStore::changePassword(qint64 code, const QString& oldPassword, const 
     auto stored = db_.scalar(QStringLiteral("SELECT pass FROM t_user WHERE code = ?"), {code});
     if (!stored)
         return stored.status();
-    // Reusing one's own current password is refused before the old one is checked. Other
-    // users' passwords are not compared: a refusal would tell the user someone else's password.
-    if (verifyPassword(stored->toString(), newPassword))
-        return Status::failure(QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"), QStringLiteral("jadid"));
+    // The old password is checked first: otherwise the "not your current password" refusal would
+    // let anyone at a logged-in desk test guesses of it. Other users' passwords are not compared:
+    // a refusal would tell the user someone else's password.
     if (!verifyPassword(stored->toString(), oldPassword))
         return Status::failure(QStringLiteral("رمز قديم وارد شده نادرست مي باشد"), QStringLiteral("ghadim"));
+    if (verifyPassword(stored->toString(), newPassword))
+        return Status::failure(QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"), QStringLiteral("jadid"));
     const QString hash = hashPassword(newPassword);
     if (hash.isEmpty())
         return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));

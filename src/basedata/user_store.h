@@ -21,6 +21,11 @@ class UserStore {
 public:
     explicit UserStore(Database& db) : db_(db) {}
 
+    // The largest user code: every line and payment records its operator in a 32-bit column, so
+    // a wider code would be written under another number.
+    static constexpr qint64 kMaxCode = 2147483647;
+    static QString codeTooLargeMessage();
+
     // Brings an older users table to the current layout: the old 14-column layout loses
     // gozareshS and gains tarif15 and cash (0 for everyone); passwords still kept in clear are
     // replaced by their hashes. Harmless to run again.
@@ -32,7 +37,7 @@ public:
     Result<std::optional<User>> find(qint64 code);
     Result<std::vector<User>> list();
 
-    // Adds a user; refuses a code that is already taken.
+    // Adds a user; refuses a code that is already taken or above kMaxCode.
     Status add(const User& user, const QString& password);
     // Changes name, rights and, when password is not empty, the password.
     Status update(const User& user, const QString& password);

@@ -224,6 +224,10 @@ int cmdUser(const Invocation& inv, QTextStream& out, QTextStream& err)
         err << "user add needs a numeric --code and a --name\n";
         return 2;
     }
+    if (c > UserStore::kMaxCode) {
+        err << "user add: --code may be at most " << UserStore::kMaxCode << "\n";
+        return 2;
+    }
     auto parsedRights = UserRights::parse(rights);
     if (!parsedRights) {
         err << parsedRights.message() << "\n";

@@ -61,7 +61,9 @@ Result<Discount> applyDiscount(qint64 roundedPatient, const DiscountRequest& req
         d.percent = roundedPatient == 0 ? 0 : roundHalfEven(double(amount) * 100.0 / double(roundedPatient));
     } else if (request.percent) {
         const qint64 percent = *request.percent;
-        if (percent < 0 || percent > 100)
+        if (percent > 100)
+            return Status::failure(QStringLiteral("درصد تخفيف نمي تواند بيشتر از 100 باشد"), QStringLiteral("d_takhfif"));
+        if (percent < 0)
             return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
                                    QStringLiteral("d_takhfif"));
         d.percent = percent;

@@ -4,6 +4,7 @@
 #include "reception/payment_store.h"
 #include "reception/pricing.h"
 #include "shell/database.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 
 #include <QLocale>
@@ -34,7 +35,7 @@ double realOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // Amounts print grouped by thousands, as the cashier reads them.
-QString money(qint64 amount) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(amount); }
+QString money(qint64 amount) { return groupedAmount(amount); }
 
 }  // namespace
 
@@ -138,10 +139,11 @@ Result<Ticket> TicketStore::ticket(const TicketScreenValues& v)
 
 Result<std::optional<int>> TicketStore::receiptsPrinted(const TicketScreenValues& v)
 {
-    if (Status s = checkScreen(v); !s)
-        return s;
+    const auto file = fileOf(v);
+    const auto prescription = prescriptionOf(v);
     auto count = session_.db().query(QStringLiteral("SELECT tedad FROM radio_resid WHERE rid = ? AND radif = ?"),
-                                     {QString::number(*fileOf(v)), QString::number(*prescriptionOf(v))});
+                                     {file ? QString::number(*file) : v.fileNumber.trimmed(),
+                                      prescription ? QString::number(*prescription) : v.prescription.trimmed()});
     if (!count)
         return count.status();
     if (count->empty())

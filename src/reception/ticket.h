@@ -69,7 +69,9 @@ public:
     // The ticket: the prescription's lines and the payments made for it, all days and today.
     Result<Ticket> ticket(const TicketScreenValues& values);
 
-    // How many receipts were printed for the prescription; nothing before the first.
+    // How many receipts were printed for the numbers on the screen; nothing before the first.
+    // Asked before the numbers are checked, so it never refuses them: numbers that cannot be
+    // read are looked up as typed.
     Result<std::optional<int>> receiptsPrinted(const TicketScreenValues& values);
     // Counts one more receipt (the first one records the date and time) and gives the receipt.
     Result<Receipt> printReceipt(const TicketScreenValues& values);

@@ -1,6 +1,7 @@
 #include "shell/persian_text.h"
 
 #include <QList>
+#include <QLocale>
 #include <utility>
 
 namespace {
@@ -59,3 +60,46 @@ std::optional<qint64> typedNumber(const QString& text)
     const qint64 n = t.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
+
+namespace {
+
+bool isLatinLetter(QChar c) { return c.script() == QChar::Script_Latin && c.isLetter(); }
+bool isRunCore(QChar c) { return isLatinLetter(c) || c.isDigit(); }
+bool isRunJoiner(QChar c)
+{
+    return c == QChar(0x00D7) || c == u'*' || c == u'/' || c == u'-' || c == u'.' || c == u':' || c == u' ';
+}
+
+}  // namespace
+
+QString isolateLeftToRight(const QString& text)
+{
+    const QChar lri(0x2066);
+    const QChar pdi(0x2069);
+    QString out;
+    out.reserve(text.size() + 8);
+    int i = 0;
+    while (i < text.size()) {
+        if (!isRunCore(text.at(i))) {
+            out += text.at(i++);
+            continue;
+        }
+        // The run: cores, and joiners that lie between cores.
+        int end = i + 1;
+        int j = end;
+        while (j < text.size() && (isRunCore(text.at(j)) || isRunJoiner(text.at(j)))) {
+            ++j;
+            if (isRunCore(text.at(j - 1)))
+                end = j;
+        }
+        const QString run = text.mid(i, end - i);
+        bool needs = false;
+        for (int k = 0; k < run.size() && !needs; ++k)
+            needs = isLatinLetter(run.at(k)) || (isRunJoiner(run.at(k)) && run.at(k) != u' ');
+        out += needs ? lri + run + pdi : run;
+        i = end;
+    }
+    return out;
+}
+
+QString groupedAmount(qint64 amount) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(amount); }

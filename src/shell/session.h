@@ -37,7 +37,7 @@ public:
     // The century of TodayFull ("14" of 1403/05/07), used to widen two-digit years.
     int century() const;
 
-    int CurrentUserCode = 0;
+    qint64 CurrentUserCode = 0;
     QString CurrentUserName;
     // The logged-in user's rights; reset at log-out so no one inherits another user's commands.
     UserRights CurrentRights;

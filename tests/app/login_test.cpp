@@ -88,6 +88,24 @@ TEST_F(LoginTest, RefusalsShowTheirMessageAndEmptyTheEntries)
     EXPECT_EQ(codeBox->text(), "12");
 }
 
+// A user whose code is wider than the operator columns (added before codes were limited) is kept
+// out with the reason, rather than logging in under a wrapped number.
+TEST_F(LoginTest, ACodeWiderThanTheOperatorColumnsIsRefused)
+{
+    addUsers();
+    ASSERT_TRUE(t->db().exec("UPDATE t_user SET code = 3000000000 WHERE code = 2").ok());
+    Tdemo form;
+    form.show();
+    ASSERT_TRUE(form.connectDatabase(t->configPath()));
+    ModalWatch watch;
+    form.findChild<QLineEdit*>("code")->setText("3000000000");
+    form.findChild<QLineEdit*>("pass")->setText("cash");
+    form.btnOKClick();
+    EXPECT_EQ(watch.texts(), QStringList{QStringLiteral("كد كاربر نمي تواند بيشتر از 2147483647 باشد")});
+    EXPECT_FALSE(form.mainMenu()->isVisible());
+    EXPECT_TRUE(form.findChild<QLineEdit*>("code")->text().isEmpty());
+}
+
 TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
 {
     addUsers();

@@ -82,20 +82,41 @@ TEST_P(ServiceStoreTest, NewCodesFollowTheGroupRules)
     }
 }
 
-TEST_P(ServiceStoreTest, ACodeAnyServiceHasIsNeverDrawnAgain)
+TEST_P(ServiceStoreTest, CodesAreToldApartWithinTheirGroup)
 {
-    // A radiology service has run into the sonography range; the surgical group types a taken code.
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO services (code, name, tcode) VALUES (2000, 'x', 1)")));
-    auto clash = store().add(2, draft("سونو ديگر"), kVersion);
-    ASSERT_FALSE(clash);
-    EXPECT_EQ(clash.message(), ServiceStore::duplicateCodeWarning().trimmed());
+    // The radiology group's numbers have reached the sonography range: both groups go on adding.
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO services (code, name, tcode) VALUES (1999, 'x', 1)")));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO services (code, name, tcode) VALUES (2000, 'y', 2)")));
+    struct Case {
+        qint64 group;
+        qint64 expected;
+    } cases[] = {{1, 2000}, {1, 2001}, {2, 2001}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ServiceDraft d = draft("خدمت");
+        d.name += QString::number(++n);
+        auto saved = store().add(c.group, d, kVersion);
+        ASSERT_TRUE(saved) << saved.message().toStdString();
+        EXPECT_EQ(saved->code, c.expected);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM services WHERE tcode = ? AND code = ?"),
+                              {c.group, c.expected})
+                      ->toLongLong(),
+                  1);
+    }
 
+    // The surgical group's typed codes clash only with its own services.
     ServiceDraft surgical = draft("عمل");
     surgical.code = QStringLiteral("1999");
+    auto first = store().add(10000, surgical, kVersion);
+    ASSERT_TRUE(first) << first.message().toStdString();
+    EXPECT_EQ(first->code, 2000);
+    surgical.name = QStringLiteral("عمل دوم");
     auto typed = store().add(10000, surgical, kVersion);
     ASSERT_FALSE(typed);
+    EXPECT_EQ(typed.message(), ServiceStore::duplicateCodeWarning().trimmed());
     EXPECT_EQ(typed.status().field(), QStringLiteral("serviceCode"));
-    EXPECT_EQ(serviceCount(), 1);
+    EXPECT_EQ(serviceCount(), 6);
 }
 
 TEST_P(ServiceStoreTest, StoredColumnsFollowTheBoxes)

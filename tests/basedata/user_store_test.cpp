@@ -81,14 +81,41 @@ TEST_P(UserStoreTest, AddLogInAndChangePassword)
     auto found = users.logIn("7", "a'b%_");
     EXPECT_EQ((*found)->rights, cashier);
 
-    // Reusing one's own password is refused first; a wrong old password writes nothing.
-    EXPECT_EQ(users.changePassword(7, "wrong", "a'b%_").message(), QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"));
+    // The old password is checked first, so a guess typed as the new password tells nothing about
+    // the current one; reusing one's own password is refused only once the old one matched.
     const QString hash = t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString();
+    EXPECT_EQ(users.changePassword(7, "wrong", "a'b%_").message(), QStringLiteral("رمز قديم وارد شده نادرست مي باشد"));
+    EXPECT_EQ(users.changePassword(7, "a'b%_", "a'b%_").message(), QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"));
     EXPECT_EQ(users.changePassword(7, "wrong", "new").message(), QStringLiteral("رمز قديم وارد شده نادرست مي باشد"));
     EXPECT_EQ(t->db().scalar("SELECT pass FROM t_user WHERE code = 7")->toString(), hash);
     ASSERT_TRUE(users.changePassword(7, "a'b%_", "new").ok());
     EXPECT_TRUE(users.logIn("7", "new")->has_value());
     EXPECT_FALSE(users.logIn("7", "a'b%_")->has_value());
+}
+
+// Lines and payments record their operator in a 32-bit column: a wider code is refused instead of
+// being written under another number.
+TEST_P(UserStoreTest, CodesFitTheOperatorColumns)
+{
+    install();
+    UserStore users(t->db());
+    struct Case {
+        qint64 code;
+        bool accepted;
+    } cases[] = {{2147483647, true}, {2147483648LL, false}, {3000000000LL, false}, {999999999999999999LL, false}};
+    for (const Case& c : cases) {
+        const Status s = users.add(User{c.code, "كاربر", {}}, "pw");
+        EXPECT_EQ(s.ok(), c.accepted) << c.code;
+        if (!c.accepted) {
+            EXPECT_EQ(s.message(), QStringLiteral("كد كاربر نمي تواند بيشتر از 2147483647 باشد"));
+            EXPECT_EQ(s.field(), QStringLiteral("code_user"));
+        }
+    }
+    EXPECT_EQ(t->db().scalar("SELECT count(*) FROM t_user")->toInt(), 1);
+    // The widest code is written and read back whole where the operator is recorded.
+    auto r = t->db().exec("INSERT INTO d_pardakht (rid, radif, opr) VALUES (1, 1, ?)", {UserStore::kMaxCode});
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
+    EXPECT_EQ(t->db().scalar("SELECT opr FROM d_pardakht WHERE rid = 1")->toLongLong(), UserStore::kMaxCode);
 }
 
 TEST_P(UserStoreTest, NamesFitTheColumnAndHoldNoControlCharacters)

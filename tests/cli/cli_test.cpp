@@ -186,6 +186,10 @@ TEST(UserCommand, AddsAUserWithThePasswordFromStandardInput)
     EXPECT_NE(again.first, 0);
     EXPECT_NE(addUser({"--code", "5", "--name", "n"}, "").first, 0);
     EXPECT_NE(addUser({"--code", "x5", "--name", "n"}, "p\n").first, 0);
+    // Codes wider than the operator columns of lines and payments are refused, not wrapped.
+    auto wide = addUser({"--code", "3000000000", "--name", "n"}, "p\n");
+    EXPECT_EQ(wide.first, 2);
+    EXPECT_TRUE(wide.second.contains("2147483647")) << wide.second.toStdString();
     EXPECT_NE(addUser({"--code", "6", "--name", "n", "--rights", "root"}, "p\n").first, 0);
     auto bogus = addUser({"--code", "6", "--name", "n", "--rights", "all,bogus"}, "p\n");
     EXPECT_NE(bogus.first, 0);

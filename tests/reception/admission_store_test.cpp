@@ -208,7 +208,7 @@ TEST_P(AdmissionStoreTest, ARefusedLineKeepsTheNewPatient)
     expectRefused(store->save(f), "مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد", "m_takhfif");
     f.discountAmount.clear();
     f.discountPercent = "101";
-    expectRefused(store->save(f), "مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد", "d_takhfif");
+    expectRefused(store->save(f), "درصد تخفيف نمي تواند بيشتر از 100 باشد", "d_takhfif");
     EXPECT_EQ(count("SELECT count(*) FROM eventsradio"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM film_ezafeh_r"), 0);
 }

@@ -93,9 +93,16 @@ TEST(ApplyDiscount, AmountOrPercentage)
     EXPECT_EQ(tooMuch.status().message(), QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"));
     EXPECT_EQ(tooMuch.status().field(), QStringLiteral("m_takhfif"));
 
-    auto overHundred = applyDiscount(233000, {std::nullopt, 101});
-    ASSERT_FALSE(overHundred);
-    EXPECT_EQ(overHundred.status().field(), QStringLiteral("d_takhfif"));
+    // A percentage above 100 is told as such, not as an amount beyond the patient's share.
+    for (qint64 percent : {101LL, 1000LL}) {
+        auto overHundred = applyDiscount(233000, {std::nullopt, percent});
+        ASSERT_FALSE(overHundred);
+        EXPECT_EQ(overHundred.status().message(), QStringLiteral("درصد تخفيف نمي تواند بيشتر از 100 باشد"));
+        EXPECT_EQ(overHundred.status().field(), QStringLiteral("d_takhfif"));
+    }
+    auto hundred = applyDiscount(233000, {std::nullopt, 100});
+    ASSERT_TRUE(hundred);
+    EXPECT_EQ(hundred->payable, 0);
 }
 
 class CoverageTest : public EngineTest {};

@@ -42,6 +42,39 @@ TEST_P(PersianTextSqlTest, SqlExpressionAgreesWithTheProgram)
     }
 }
 
+TEST(IsolateLeftToRight, WrapsLeftToRightRunsOnly)
+{
+    const QString lri(QChar(0x2066));
+    const QString pdi(QChar(0x2069));
+    const struct {
+        QString text, shown;
+    } cases[] = {
+        {QStringLiteral("18×24"), lri + QStringLiteral("18×24") + pdi},
+        {QStringLiteral("فيلم 35*43"), QStringLiteral("فيلم ") + lri + QStringLiteral("35*43") + pdi},
+        {QStringLiteral("1403/05/07"), lri + QStringLiteral("1403/05/07") + pdi},
+        {QStringLiteral("سي تي CT Scan"), QStringLiteral("سي تي ") + lri + QStringLiteral("CT Scan") + pdi},
+        {QStringLiteral("MRI - مغز"), lri + QStringLiteral("MRI") + pdi + QStringLiteral(" - مغز")},
+        {QStringLiteral("12-345-678"), lri + QStringLiteral("12-345-678") + pdi},
+        // Persian text, plain numbers and empty text are left alone.
+        {QStringLiteral("جمجمه"), QStringLiteral("جمجمه")},
+        {QStringLiteral("1063860"), QStringLiteral("1063860")},
+        {QStringLiteral("گرافي 2 عدد"), QStringLiteral("گرافي 2 عدد")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isolateLeftToRight(c.text), c.shown) << c.text.toStdString();
+}
+
+TEST(GroupedAmount, GroupsByThousandsAsThePrintsDo)
+{
+    const struct {
+        qint64 amount;
+        const char* shown;
+    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1063860, "1,063,860"}, {-25000, "-25,000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(groupedAmount(c.amount), QString::fromLatin1(c.shown)) << c.amount;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PersianTextSqlTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "basedata/ui/code_table_form.h"
 
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
@@ -184,7 +185,7 @@ void CodeTableForm::reloadGrid()
         for (const CodeTable::GridColumn& c : table().grid) {
             switch (c.shown) {
             case CodeTable::Shown::Code: cells << new QStandardItem(e.code); break;
-            case CodeTable::Shown::Name: cells << new QStandardItem(e.name); break;
+            case CodeTable::Shown::Name: cells << new QStandardItem(isolateLeftToRight(e.name)); break;
             case CodeTable::Shown::Active: cells << new QStandardItem(flagText(e.active, "فعال", "غيرفعال")); break;
             case CodeTable::Shown::Doctor: cells << new QStandardItem(flagText(e.doctor, "پزشک", "تکنيسين")); break;
             case CodeTable::Shown::Row: cells << new QStandardItem(QString::number(e.row)); break;

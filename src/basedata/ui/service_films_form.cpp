@@ -2,6 +2,7 @@
 
 #include "basedata/code_table.h"
 #include "shell/lookup_query.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
@@ -347,7 +348,7 @@ void TR_service_film::reloadServices()
     servicesModel_->removeRows(0, servicesModel_->rowCount());
     services_ = std::move(*services);
     for (const FilmService& s : services_)
-        servicesModel_->appendRow({new QStandardItem(QString::number(s.code)), new QStandardItem(s.name),
+        servicesModel_->appendRow({new QStandardItem(QString::number(s.code)), new QStandardItem(isolateLeftToRight(s.name)),
                                    new QStandardItem(QString::number(s.tarefeh))});
     if (!services_.empty())
         servicesGrid_->setCurrentIndex(servicesModel_->index(0, 0));
@@ -383,7 +384,7 @@ void TR_service_film::reloadFilms()
     filmsModel_->removeRows(0, filmsModel_->rowCount());
     films_ = std::move(*films);
     for (const ServiceFilm& f : films_)
-        filmsModel_->appendRow(new QStandardItem(f.filmName));
+        filmsModel_->appendRow(new QStandardItem(isolateLeftToRight(f.filmName)));
     if (!films_.empty())
         filmsGrid_->setCurrentIndex(filmsModel_->index(0, 0));
 }

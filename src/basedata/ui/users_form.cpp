@@ -75,7 +75,7 @@ Tt_user::Tt_user(Database& db, QWidget* parent)
     code_ = new QLineEdit(this);
     code_->setObjectName(QStringLiteral("code_user"));
     code_->setValidator(new DigitsOnly(code_));
-    code_->setMaxLength(18);  // fits the 64-bit code column
+    code_->setMaxLength(QString::number(UserStore::kMaxCode).size());
     onLeave(code_, [this] { codeLeft(); });
     connect(code_, &QLineEdit::textChanged, this, &Tt_user::codeTyped);
     name_ = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "reception/ui/discount_ledger_form.h"
 
 #include "shell/lookup_query.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
@@ -172,7 +173,7 @@ void Ttakhfif_par::reload(std::optional<qint64> selectRow)
     if (current >= 0)
         grid_->setCurrentIndex(model_->index(current, 0));
     filling_ = false;
-    total_->setText(QString::number(DiscountLedger::total(entries_)));
+    total_->setText(groupedAmount(DiscountLedger::total(entries_)));
     showEntry(current);
 }
 

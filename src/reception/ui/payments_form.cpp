@@ -3,6 +3,7 @@
 #include "reception/ui/cheque_form.h"
 #include "reception/ui/discount_ledger_form.h"
 #include "reception/ui/file_lines_list.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
@@ -284,12 +285,12 @@ void Tpar_kol::refreshAccount()
         return;
     }
     account_ = *account;
-    cost_->setText(QString::number(account_.cost));
-    received_->setText(QString::number(account_.received));
-    refunded_->setText(QString::number(account_.refunded));
-    discounts_->setText(QString::number(account_.discounts));
-    debt_->setText(QString::number(account_.debt));
-    credit_->setText(QString::number(account_.credit));
+    cost_->setText(groupedAmount(account_.cost));
+    received_->setText(groupedAmount(account_.received));
+    refunded_->setText(groupedAmount(account_.refunded));
+    discounts_->setText(groupedAmount(account_.discounts));
+    debt_->setText(groupedAmount(account_.debt));
+    credit_->setText(groupedAmount(account_.credit));
 }
 
 void Tpar_kol::reloadGrid()

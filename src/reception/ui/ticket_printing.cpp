@@ -21,10 +21,7 @@ void printTicket(Session& session, QWidget* parent, const TicketScreenValues& va
 void printReceipt(Session& session, QWidget* parent, const TicketScreenValues& values)
 {
     TicketStore store(session);
-    if (Status s = TicketStore::checkScreen(values); !s) {
-        showFailure(parent, s);
-        return;
-    }
+    // The reprint question comes first; the numbers are checked when the receipt is counted.
     auto printed = store.receiptsPrinted(values);
     if (!printed) {
         showFailure(parent, printed.status());

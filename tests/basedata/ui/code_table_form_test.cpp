@@ -167,6 +167,27 @@ TEST_P(CodeTableFormTest, AGridClickChoosesTheRow)
     EXPECT_TRUE(enabled("deleteAction"));
 }
 
+// A film size keeps its order in the right-to-left grid; the name box and the table keep the name
+// as typed.
+TEST_P(CodeTableFormTest, LeftToRightNamesKeepTheirOrderInTheGrid)
+{
+    const QString size = QStringLiteral("18×24");
+    ASSERT_TRUE(store().add(CodeEntry{"3", size, true, false}));
+    form()->hide();
+    showActive(form());
+    auto* grid = child<QTableView>(form(), "grid");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    int nameColumn = -1;
+    for (int c = 0; c < table().grid.size(); ++c)
+        if (table().grid[c].shown == CodeTable::Shown::Name)
+            nameColumn = c;
+    ASSERT_GE(nameColumn, 0);
+    EXPECT_EQ(grid->model()->index(0, nameColumn).data().toString(), QChar(0x2066) + size + QChar(0x2069));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    EXPECT_EQ(entry("name")->text(), size);
+    EXPECT_EQ(stored("3")->name, size);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, CodeTableFormTest, ::testing::ValuesIn(CodeTable::kinds()), kindName);
 
 TEST(CodeTableFormNames, TheSixFormsKeepTheirNames)

@@ -79,6 +79,10 @@ TEST_F(PasswordFormTest, RefusalsLeaveThePasswordAsItWas)
         {"the current password again", "old-pw", "old-pw", QStringLiteral("شما مجاز به انتخاب اين پسورد نمي باشيد"),
          "jadid"},
         {"wrong old password", "not-it", "new-pw", QStringLiteral("رمز قديم وارد شده نادرست مي باشد"), "ghadim"},
+        // A guess of the current password typed as the new one gets the old-password refusal,
+        // not one that would confirm the guess.
+        {"guess of the current password", "not-it", "old-pw", QStringLiteral("رمز قديم وارد شده نادرست مي باشد"),
+         "ghadim"},
     };
     const QString before = storedPass(5);
     for (const Case& c : cases) {

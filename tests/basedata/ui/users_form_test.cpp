@@ -227,6 +227,21 @@ TEST_F(UsersFormTest, F3DeletesTheChosenUserWithoutAsking)
     EXPECT_EQ(grid()->model()->rowCount(), 1);
 }
 
+// The operator columns of lines and payments are 32-bit: a wider code is refused with the reason,
+// and longer codes cannot be typed at all.
+TEST_F(UsersFormTest, ACodeWiderThanTheOperatorColumnsIsRefused)
+{
+    EXPECT_EQ(entry("code_user")->maxLength(), 10);
+    enterCode("3000000000");
+    entry("name_user")->setText(QStringLiteral("پهن"));
+    entry("pass_user")->setText(QStringLiteral("pw"));
+    ModalWatch messages;
+    press(form(), Qt::Key_F1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("كد كاربر نمي تواند بيشتر از 2147483647 باشد")});
+    EXPECT_EQ(focusName(form()), QStringLiteral("code_user"));
+    EXPECT_FALSE(stored(3000000000LL));
+}
+
 TEST_F(UsersFormTest, IncompleteEntriesAreRefusedAndNothingIsWritten)
 {
     struct Case {

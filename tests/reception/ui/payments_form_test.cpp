@@ -80,8 +80,9 @@ TEST_F(PaymentsFormTest, ItOpensReadyToSettleTheDebtAndF2RecordsIt)
 {
     open("10", "500");
     EXPECT_EQ(shown("name"), QStringLiteral("مريم احمدي"));
-    EXPECT_EQ(shown("hazineh_kol"), QStringLiteral("120300"));
-    EXPECT_EQ(shown("bedehi_kol"), QStringLiteral("120500"));
+    // The account boxes group amounts as the prints do; the typed amounts stay plain digits.
+    EXPECT_EQ(shown("hazineh_kol"), QStringLiteral("120,300"));
+    EXPECT_EQ(shown("bedehi_kol"), QStringLiteral("120,500"));
     EXPECT_EQ(shown("mab_naghd"), QStringLiteral("120500"));
     EXPECT_EQ(shown("barghast"), QStringLiteral("0"));
     EXPECT_EQ(focusName(form()), QStringLiteral("mab_naghd"));
@@ -212,7 +213,7 @@ TEST_F(PaymentsFormTest, TheFileNumberIsCheckedAndTheDiscountsNeedOne)
     press(form(), Qt::Key_Tab);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(shown("name"), QStringLiteral("مريم احمدي"));
-    EXPECT_EQ(shown("bedehi_kol"), QStringLiteral("120500"));
+    EXPECT_EQ(shown("bedehi_kol"), QStringLiteral("120,500"));
 
     press(form(), Qt::Key_F4);
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -260,7 +261,7 @@ protected:
 TEST_F(DiscountLedgerFormTest, ANewEntryIsAddedOnceAndAZeroAmountDeletesIt)
 {
     Ttakhfif_par* f = ledger_.get();
-    EXPECT_EQ(shown("Edit1"), QStringLiteral("20000"));
+    EXPECT_EQ(shown("Edit1"), QStringLiteral("20,000"));
     EXPECT_EQ(shown("Edit100"), QStringLiteral("1"));
     EXPECT_EQ(shown("Edit101"), QStringLiteral("مديريت"));
 
@@ -284,7 +285,7 @@ TEST_F(DiscountLedgerFormTest, ANewEntryIsAddedOnceAndAZeroAmountDeletesIt)
 
     EXPECT_FALSE(f->isNewEntry());
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(shown("Edit1"), QStringLiteral("23000"));
+    EXPECT_EQ(shown("Edit1"), QStringLiteral("23,000"));
     EXPECT_EQ(focusName(f), QStringLiteral("DBGrid1"));
     // Saving again changes the entry shown rather than adding another.
     click("btnSave");
@@ -293,7 +294,7 @@ TEST_F(DiscountLedgerFormTest, ANewEntryIsAddedOnceAndAZeroAmountDeletesIt)
     child<QLineEdit>(f, "Edit103")->setText(QStringLiteral("0"));
     click("btnSave");
     EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(shown("Edit1"), QStringLiteral("20000"));
+    EXPECT_EQ(shown("Edit1"), QStringLiteral("20,000"));
     EXPECT_EQ(focusName(f), QStringLiteral("btnNew"));
 
     // "انصراف" leaves "new" too.

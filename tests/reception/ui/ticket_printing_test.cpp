@@ -3,11 +3,13 @@
 #include "database/schema_installer.h"
 #include "reception/cashier_seed.h"
 #include "shell/session.h"
+#include "shell/ui/message_strip.h"
 #include "shell/ui/twarning.h"
 #include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,39 @@ TEST_F(TicketPrintingTest, AReprintIsAskedForAndCountedOnlyWhenItPrints)
     EXPECT_EQ(printed(), 1);
     // Closing the question without an answer prints.
     EXPECT_EQ(receipt(nullptr), (QStringList{question, preview}));
+    EXPECT_EQ(printed(), 2);
+}
+
+// The reprint question is asked before the numbers are checked: a counter kept under an empty
+// prescription number (old data) asks first, and only a "yes" reaches the empty-number message.
+TEST_F(TicketPrintingTest, TheReprintQuestionComesBeforeTheEmptyNumberCheck)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO radio_resid (rid, radif, tedad) VALUES ('10', '', 2)")));
+    values_.prescription.clear();
+    const QString question = QStringLiteral("براي اين بيمار 2 باررسيد چاپ شده است مجددا انجام شود");
+    for (const char* answer : {"BitBtn1", "BitBtn2"}) {
+        SCOPED_TRACE(answer);
+        QStringList shown;
+        ModalWatch watch([&](QWidget* w) {
+            if (auto* asked = qobject_cast<Twarning*>(w)) {
+                shown << asked->question();
+                child<QPushButton>(asked, answer)->click();
+                return;
+            }
+            shown << QString::fromLatin1(w->metaObject()->className());
+            if (auto* strip = qobject_cast<MessageStrip*>(w))
+                shown << strip->message();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->done(0);
+            else
+                w->close();
+        });
+        ticket_printing::printReceipt(*session_, nullptr, values_);
+        const QStringList expected = QLatin1String(answer) == QLatin1String("BitBtn1")
+                                         ? QStringList{question}
+                                         : QStringList{question, QStringLiteral("Terrore"), ticket_text::noPrescription};
+        EXPECT_EQ(shown, expected);
+    }
     EXPECT_EQ(printed(), 2);
 }
 
