@@ -2,6 +2,7 @@
 
 #include "reception/line_tables.h"
 #include "reception/pricing.h"
+#include "reception/reception_messages.h"
 #include "shell/numbering.h"
 #include "shell/persian_text.h"
 #include "shell/session.h"
@@ -108,7 +109,7 @@ Status numberOf(const QString& text, const QString& field, std::optional<qint64>
         return Status::success();
     out = digits(text);
     if (!out)
-        return Status::failure(QStringLiteral("در اين قسمت فقط عدد وارد نماييد"), field);
+        return Status::failure(reception_text::digitsOnly, field);
     return Status::success();
 }
 
@@ -123,7 +124,7 @@ Status numberOr0(const QString& text, const QString& field, qint64& out)
 Status textFits(const QString& text, int size, const QString& field)
 {
     if (text.size() > size)
-        return Status::failure(QStringLiteral("متن وارد شده بيش از %1 حرف مي باشد").arg(size), field);
+        return Status::failure(reception_text::textTooLong.arg(size), field);
     return Status::success();
 }
 
@@ -132,7 +133,7 @@ Status dateIsValid(const QString& text, int century, const QString& field)
     if (isBlank(text))
         return Status::success();
     if (!IsValidShamsiDate(FillMaskDate(text), century))
-        return Status::failure(QStringLiteral("تاريخ وارد شده نادرست مي باشد"), field);
+        return Status::failure(reception_text::badDate, field);
     return Status::success();
 }
 
@@ -158,7 +159,7 @@ Status checkForm(const AdmissionForm& f, int century, Checked& c)
         return s;
     c.count = v.value_or(1);
     if (c.count < 1)
-        return Status::failure(QStringLiteral("تعداد بايد بيشتر از صفر باشد"), QStringLiteral("edtTedadGraf"));
+        return Status::failure(reception_text::countAboveZero, QStringLiteral("edtTedadGraf"));
     if (!(s = numberOr0(f.executor, QStringLiteral("c_g_aks"), c.executor)))
         return s;
     if (!(s = numberOr0(f.reporter, QStringLiteral("c_p_p"), c.reporter)))
@@ -183,9 +184,9 @@ Status checkForm(const AdmissionForm& f, int century, Checked& c)
     if (!c.discount.amount)
         c.discount.percent = v;
     if (!f.handNo.trimmed().isEmpty() && !digits(f.handNo))
-        return Status::failure(QStringLiteral("در اين قسمت فقط عدد وارد نماييد"), QStringLiteral("hand_No"));
+        return Status::failure(reception_text::digitsOnly, QStringLiteral("hand_No"));
     if (f.patientKind < 0 || f.patientKind > 2)
-        return Status::failure(QStringLiteral("نوع پذيرش را انتخاب نماييد"), QStringLiteral("Bimar_kind"));
+        return Status::failure(reception_text::chooseAdmissionKind, QStringLiteral("Bimar_kind"));
 
     const struct {
         const QString& text;
@@ -400,10 +401,10 @@ Result<std::optional<FileRow>> readFile(Database& db, qint64 file)
 Status fileRefusal(const std::optional<FileRow>& file)
 {
     if (!file)
-        return Status::failure(QStringLiteral("اين شماره در ليست بيماران  موجود نمي باشد."),
+        return Status::failure(reception_text::unknownFile,
                                QStringLiteral("sh_parvandeh"));
     if (file->discharged)
-        return Status::failure(QStringLiteral("اين بيمار ترخيص شده است!"), QStringLiteral("sh_parvandeh"));
+        return Status::failure(reception_text::discharged, QStringLiteral("sh_parvandeh"));
     return Status::success();
 }
 
@@ -437,7 +438,7 @@ Status checkInsurerKnown(Database& db, const Checked& c)
     if (!n)
         return n.status();
     if (n->toLongLong() == 0)
-        return Status::failure(QStringLiteral(". اين كد بيمه موجود نمي باشد"), QStringLiteral("c_bimeh"));
+        return Status::failure(reception_text::unknownInsurer, QStringLiteral("c_bimeh"));
     return Status::success();
 }
 
@@ -450,7 +451,7 @@ Status checkGiverKnown(Database& db, const Checked& c)
     if (!n)
         return n.status();
     if (n->toLongLong() == 0)
-        return Status::failure(QStringLiteral(". اين كد موجود نمي باشد"), QStringLiteral("c_takhfif_d"));
+        return Status::failure(reception_text::unknownCode, QStringLiteral("c_takhfif_d"));
     return Status::success();
 }
 
@@ -490,17 +491,17 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
     out.discountPercent = f.discountPercent;
 
     if (f.councilNumber.trimmed().isEmpty() || f.specialty.trimmed().isEmpty())
-        return refused(out, Status::failure(QStringLiteral("نظام يا تخصص پزشک را وارد نماييد"),
+        return refused(out, Status::failure(reception_text::noCouncilNumber,
                                             QStringLiteral("c_pezeshk")));
     if (f.prescriptionKind < 0)
-        return refused(out, Status::failure(QStringLiteral("نوع نسخه پزشک را وارد نماييد"),
+        return refused(out, Status::failure(reception_text::noPrescriptionKind,
                                             QStringLiteral("noe_noskhe")));
     Checked c;
     c.tamin = InsuranceNumber::IsTaminInsurer(f.insurerCode, session_.TaminCodes);
     if (Status s = InsuranceNumber::checkBeforeSave(f.insNo, c.tamin, false); !s)
         return refused(out, s);
     if (f.group.trimmed().isEmpty())
-        return refused(out, Status::failure(QStringLiteral("ابتدا گروه سريس را انتخاب نماييد"),
+        return refused(out, Status::failure(reception_text::groupFirst,
                                             QStringLiteral("c_tservice")));
     if (Status s = checkValues(db, f, session_.century(), c); !s)
         return refused(out, s);
@@ -563,7 +564,7 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
         }
     }
     if (!c.file)
-        return refused(out, Status::failure(QStringLiteral("اطلاعات جهت ثبت ناقص مي باشند")));
+        return refused(out, Status::failure(reception_text::patientIncomplete));
 
     // The line.
     std::optional<Service> service;
@@ -574,7 +575,7 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
         service = *found;
     }
     if (!service)
-        return refused(out, Status::failure(QStringLiteral(".اطلاعات ورودي شما جهت ثبت ناقص مي باشند"),
+        return refused(out, Status::failure(reception_text::lineIncomplete,
                                             QStringLiteral("c_geraphy")));
     const QString clock = clockNow();
     out.admissionClock = clock;
@@ -635,7 +636,7 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
 
     out.prescription = prescription;
     out.lineWritten = true;
-    out.confirmation = QStringLiteral("اين گرافي با شماره رديف  %1  ثبت گرديد ").arg(prescription);
+    out.confirmation = reception_text::lineSaved.arg(prescription);
     out.focus = QStringLiteral("c_geraphy");
     return out;
 }
@@ -653,7 +654,7 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
     if (Status s = InsuranceNumber::checkBeforeSave(f.insNo, c.tamin, true); !s)
         return refused(out, s);
     if (f.insurerCode.trimmed() != QLatin1String("0") && f.insNo.meli.isEmpty())
-        return refused(out, Status::failure(QStringLiteral(" شماره بيمه حتمآ بايد وارد شود"),
+        return refused(out, Status::failure(reception_text::insuranceNumberRequired,
                                             QStringLiteral("edtMeliCode")));
     if (Status s = checkValues(db, f, session_.century(), c); !s)
         return refused(out, s);
@@ -662,7 +663,7 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
     const bool lineGiven = c.prescription && c.service;
 
     if (!c.file)
-        out.errors << Status::failure(QStringLiteral("پرونده اي جهت ويرايش باز نمي باشد"), QStringLiteral("sh_parvandeh"));
+        out.errors << Status::failure(reception_text::noFileToEdit, QStringLiteral("sh_parvandeh"));
     std::optional<FileRow> stored;
     if (c.file) {
         auto read = readFile(db, *c.file);
@@ -674,35 +675,35 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
     }
     if (c.file && named) {
         if (stored->patientKind && *stored->patientKind != f.patientKind) {
-            out.plainMessage = QStringLiteral("تغيير نوع پذيرش امکان پذير نمي باشد!");
+            out.plainMessage = reception_text::kindUnchangeable;
             out.focus = QStringLiteral("Bimar_kind");
             return out;
         }
         if (Status s = updatePatient(db, *c.file, stored->pid, f, c, ins); !s)
             return refused(out, s);
         if (!lineGiven) {
-            out.confirmation = QStringLiteral("اطلاعات بيمار ويرايش گرديد");
+            out.confirmation = reception_text::patientEdited;
             return out;
         }
     }
     if (!lineGiven) {
         if (out.errors.isEmpty())
-            out.errors << Status::failure(QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"));
+            out.errors << Status::failure(reception_text::inputIncomplete);
         out.focus = out.errors.last().field();
         return out;
     }
 
     if (f.group.trimmed().isEmpty())
-        return refused(out, Status::failure(QStringLiteral("ابتدا گروه سريس را انتخاب نماييد"),
+        return refused(out, Status::failure(reception_text::groupFirst,
                                             QStringLiteral("c_tservice")));
     if (!c.file)
-        return refused(out, Status::failure(QStringLiteral(".پرونده اي جهت ويرايش گرافي بيمار باز نمي باشد"),
+        return refused(out, Status::failure(reception_text::noFileToEditLine,
                                             QStringLiteral("sh_parvandeh")));
     auto found = findService(db, f.group, *c.service);
     if (!found)
         return refused(out, found.status());
     if (!*found)
-        return refused(out, Status::failure(QStringLiteral(".اطلاعات ورودي شما جهت ثبت ناقص مي باشند"),
+        return refused(out, Status::failure(reception_text::lineIncomplete,
                                             QStringLiteral("c_geraphy")));
     const Service service = **found;
     out.admissionClock = clockNow();
@@ -722,7 +723,7 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
     if (!line)
         return refused(out, line.status());
     if (line->empty())
-        return refused(out, Status::failure(QStringLiteral("اين شماره پرونده موجود نمي باشد"), QStringLiteral("radif")));
+        return refused(out, Status::failure(reception_text::lineNotInFile, QStringLiteral("radif")));
     const qint64 row = line->data[0][0].toLongLong();
     const qint64 oldService = line->data[0][1].toLongLong();
     const QVariant oldDoctor = line->data[0][2];
@@ -778,7 +779,7 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
 
     out.prescription = *c.prescription;
     out.lineWritten = true;
-    out.confirmation = QStringLiteral("اين گرافي ويرايش گرديد");
+    out.confirmation = reception_text::lineEdited;
     out.focus = QStringLiteral("c_geraphy");
     return out;
 }
@@ -790,17 +791,17 @@ AdmissionOutcome AdmissionStore::remove(const AdmissionForm& f)
     out.fileNumber = f.fileNumber;
     const auto file = digits(f.fileNumber);
     if (!file)
-        return refused(out, Status::failure(QStringLiteral("پرونده اي جهت حذف گرافي باز نمي باشد"),
+        return refused(out, Status::failure(reception_text::noFileToDelete,
                                             QStringLiteral("sh_parvandeh")));
     const auto prescription = digits(f.prescription);
     if (!prescription)
-        return refused(out, Status::failure(QStringLiteral("شماره رديف مربوطه جهت حذف آن را وارد نماييد"),
+        return refused(out, Status::failure(reception_text::noPrescriptionToDelete,
                                             QStringLiteral("radif")));
     auto line = findLine(db, f.group, *file, *prescription, f.selectedRow.value_or(0));
     if (!line)
         return refused(out, line.status());
     if (line->empty())
-        return refused(out, Status::failure(QStringLiteral("اين شماره رديف در اين شماره پرونده موجود نمي باشد"),
+        return refused(out, Status::failure(reception_text::prescriptionNotInFile,
                                             QStringLiteral("radif")));
     const qint64 row = line->data[0][0].toLongLong();
     const qint64 service = line->data[0][1].toLongLong();
@@ -820,7 +821,7 @@ AdmissionOutcome AdmissionStore::remove(const AdmissionForm& f)
     if (!done)
         return refused(out, done);
     out.prescription = *prescription;
-    out.confirmation = QStringLiteral("اين شماره رديف حذف گرديد");
+    out.confirmation = reception_text::lineDeleted;
     out.focus = QStringLiteral("c_geraphy");
     return out;
 }
@@ -831,7 +832,7 @@ AdmissionOutcome AdmissionStore::remove(const AdmissionForm& f)
 Result<PatientFileView> AdmissionStore::LoadAdmission(const QString& fileNumber)
 {
     Database& db = session_.db();
-    const Status unknown = Status::failure(QStringLiteral("اين شماره در ليست بيماران  موجود نمي باشد."),
+    const Status unknown = Status::failure(reception_text::unknownFile,
                                            QStringLiteral("c_tservice"));
     const auto file = digits(fileNumber);
     if (!file)
@@ -845,7 +846,7 @@ Result<PatientFileView> AdmissionStore::LoadAdmission(const QString& fileNumber)
         return unknown;
     const QVariantList& r = reg->data[0];
     if (!r[4].isNull() && r[4].toInt() == 1)
-        return Status::failure(QStringLiteral("اين بيمار ترخيص شده است!"), QStringLiteral("c_tservice"));
+        return Status::failure(reception_text::discharged, QStringLiteral("c_tservice"));
     PatientFileView v;
     v.fileNumber = *file;
     v.insurerCode = shown(r[1]);

@@ -2,6 +2,7 @@
 
 #include "reception/cheque.h"
 #include "reception/patient_account.h"
+#include "reception/reception_messages.h"
 #include "shell/database.h"
 #include "shell/status.h"
 
@@ -124,16 +125,3 @@ struct PaymentRequest {
     qint64 refund = 0;
 };
 Status recordPayment(Session& session, const PaymentRequest& request);
-
-namespace payment_text {
-inline const QString caption = QStringLiteral("پرداختهاي بيمار");
-inline const QString errorTitle = QStringLiteral("مديريت تشخيص خطا");
-inline const QString unknownPatient = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
-inline const QString notEnough = QStringLiteral("اطلاعات كافي نيست");
-inline const QString badReceived = QStringLiteral("! عدد پرداختي اشتباه است");
-inline const QString badRefund = QStringLiteral("! عدد برگشتي اشتباه است");
-inline const QString refundAboveReceived = QStringLiteral("! ميزان دريافتي ازاين بيمار كمتر از ميزان برگشتي خواهد شد");
-inline const QString badValue = QStringLiteral("!مقدار وارد شده صحيح نيست");
-inline const QString saved = QStringLiteral("مبالغ دريافتي از بيمار ثبت شد");
-inline const QString noFileForDiscounts = QStringLiteral("شماره پرونده دندانپزشكي وارد نشده");
-}  // namespace payment_text

@@ -1,5 +1,6 @@
 #include "reception/pricing.h"
 
+#include "reception/reception_messages.h"
 #include "shell/database.h"
 #include "shell/session.h"
 
@@ -55,14 +56,14 @@ Result<Discount> applyDiscount(qint64 roundedPatient, const DiscountRequest& req
     if (request.amount) {
         const qint64 amount = *request.amount;
         if (amount < 0 || amount > roundedPatient)
-            return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
+            return Status::failure(reception_text::discountTooLarge,
                                    QStringLiteral("m_takhfif"));
         d.amount = amount;
         d.percent = roundedPatient == 0 ? 0 : roundHalfEven(double(amount) * 100.0 / double(roundedPatient));
     } else if (request.percent) {
         const qint64 percent = *request.percent;
         if (percent < 0 || percent > 100)
-            return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
+            return Status::failure(reception_text::discountTooLarge,
                                    QStringLiteral("d_takhfif"));
         d.percent = percent;
         d.amount = roundHalfEven(double(percent) * double(roundedPatient) / 100.0);
@@ -112,7 +113,7 @@ Result<Quote> quote(Session& session, const QuoteRequest& request)
     if (!service)
         return service.status();
     if (service->empty() || (!service->data[0][2].isNull() && service->data[0][2].toInt() == 0))
-        return Status::failure(QStringLiteral(". گرافي اي با اين كد موجود نمي باشد"), QStringLiteral("c_geraphy"));
+        return Status::failure(reception_text::unknownService, QStringLiteral("c_geraphy"));
     q.serviceName = service->data[0][0].toString();
     q.rvuCode = service->data[0][1].isNull() ? QStringLiteral("-1") : service->data[0][1].toString();
 
@@ -121,7 +122,7 @@ Result<Quote> quote(Session& session, const QuoteRequest& request)
         if (!known)
             return known.status();
         if (known->toLongLong() == 0)
-            return Status::failure(QStringLiteral(". اين كد بيمه موجود نمي باشد"), QStringLiteral("c_bimeh"));
+            return Status::failure(reception_text::unknownInsurer, QStringLiteral("c_bimeh"));
     }
 
     QString date = request.date;

@@ -204,8 +204,7 @@ Result<Receipt> TicketStore::printReceipt(const TicketScreenValues& v)
 
 QString TicketStore::reprintQuestion(int printed)
 {
-    return QStringLiteral("براي اين بيمار ") + QString::number(printed) + QStringLiteral(" باررسيد چاپ شده است") +
-           QStringLiteral(" مجددا انجام شود");
+    return ticket_text::reprintBefore + QString::number(printed) + ticket_text::reprintAfter;
 }
 
 TemplateData TicketStore::ticketData(const Ticket& t)

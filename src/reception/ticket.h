@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/template_document.h"
+#include "reception/reception_messages.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -91,7 +92,3 @@ private:
 
     Session& session_;
 };
-
-namespace ticket_text {
-inline const QString noPrescription = QStringLiteral("بيمار و شماره نسخه مورد نظر را وارد نماييد");
-}  // namespace ticket_text

@@ -2,6 +2,7 @@
 #include "reception/ui/form_keys.h"
 
 #include "reception/patient_search.h"
+#include "reception/reception_messages.h"
 #include "shell/session.h"
 #include "shell/shamsi_date.h"
 #include "shell/ui/dialog_look.h"
@@ -24,8 +25,6 @@
 namespace {
 
 using namespace form_keys;
-
-const QString kBadDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
 
 // Letters of either keyboard, digits and blanks narrow the list.
 bool narrows(const QKeyEvent* event)
@@ -226,7 +225,7 @@ void Tfind_familyB::dateLeft(MaskEdit* box)
         return;
     box->setText(FillMaskDate(box->text()));
     if (!IsValidShamsiDate(box->text(), session_.century())) {
-        Terrore::showError(this, kBadDate);
+        Terrore::showError(this, reception_text::badDate);
         box->setFocus(Qt::OtherFocusReason);
     }
 }

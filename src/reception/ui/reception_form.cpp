@@ -7,6 +7,7 @@
 #include "reception/insurance_number.h"
 #include "reception/patient_search.h"
 #include "reception/pricing.h"
+#include "reception/reception_messages.h"
 #include "reception/ui/family_search.h"
 #include "reception/ui/ins_no_frame.h"
 #include "reception/ui/payments_form.h"
@@ -48,22 +49,7 @@ namespace {
 
 using namespace form_keys;
 
-// The system's own messages.
-namespace text {
-const QString unknownGroup = QStringLiteral("اين کد گروه سرويس موجود نمي باشد");
-const QString unknownInsurer = QStringLiteral(". اين كد بيمه موجود نمي باشد");
-const QString badDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
-const QString bookletExpired = QStringLiteral("تاريخ اعتبار دفترچه تمام شده است . ");
-const QString oldPrescription = QStringLiteral("بيش از 20 روز از تاريخ نسخه گذشته");
-const QString unknownCode = QStringLiteral(". اين كد موجود نمي باشد");
-const QString doctorNotAccepted = QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد");
-const QString fewLetterheads = QStringLiteral("تعداد سربرگ كمتر از 10 ميباشد");
-const QString unknownWard = QStringLiteral(". اين كد بيمه موجود نمي باشد");
-const QString unknownService = QStringLiteral(". گرافي اي با اين كد موجود نمي باشد");
-const QString groupFirst = QStringLiteral("ابتدا گروه سريس را انتخاب نماييد");
-const QString unknownFilm = QStringLiteral(". اين كد فيلم موجود نمي باشد");
-const QString filmNotAccepted = QStringLiteral(".كد اين فيلم در حال حاضر قابل قبول نمي باشد");
-}  // namespace text
+namespace text = reception_text;
 
 // The grey of a field that does not apply.
 constexpr quint32 kLockedPartColor = 14079702;
