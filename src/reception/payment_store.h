@@ -3,7 +3,8 @@
 #include "reception/cheque.h"
 #include "reception/patient_account.h"
 #include "reception/reception_messages.h"
-#include "shell/database.h"
+#include "reception/service_group.h"
+#include "reception/service_line.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -73,7 +74,7 @@ struct PaymentRow {
 
 // What the payments form holds when the user saves.
 struct PaymentEntry {
-    QString group;         // the reception's group: "2" pays sonography lines, anything else radiology
+    reception::ServiceGroup group = reception::ServiceGroup::Radiology;  // sonography pays sonography lines, any other radiology
     QString fileNumber;    // sh_p
     QString prescription;  // radif
     bool patientLoaded = false;
@@ -91,12 +92,12 @@ public:
     // The file's patient; an unknown file is refused (focus sh_p).
     Result<PaymentPatient> loadPatient(const QString& fileNumber);
     // The account of the file in the group's tables; all zero without a file number.
-    Result<PatientAccount> account(const QString& group, const QString& fileNumber);
+    Result<PatientAccount> account(reception::ServiceGroup group, const QString& fileNumber);
     // Every payment row of the file, oldest first; none without a file number.
     Result<std::vector<PaymentRow>> payments(const QString& fileNumber);
-    // The file's lines as the reception lists them (radif, sdate, stime, geraphy_name, ...), for
-    // picking the prescription a payment is for; none without a file number.
-    Result<Rows> fileLines(const QString& group, const QString& fileNumber);
+    // The file's lines as the reception lists them, for picking the prescription a payment is
+    // for; none without a file number.
+    Result<std::vector<ServiceLine>> fileLines(reception::ServiceGroup group, const QString& fileNumber);
 
     // Records one payment row after the checks, in this order, each refusing with its message and
     // the box to focus: something to record, a file, its patient and a prescription; what is
@@ -116,7 +117,7 @@ private:
 // A payment recorded without the form (by the reception or the demo data): the patient of the file
 // and the account are read as the form would read them, then the same checks and the same write.
 struct PaymentRequest {
-    QString group = QStringLiteral("1");
+    reception::ServiceGroup group = reception::ServiceGroup::Radiology;
     qint64 fileNumber = 0;
     qint64 prescription = 0;
     qint64 cash = 0;

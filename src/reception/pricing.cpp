@@ -93,10 +93,10 @@ Result<TariffUnits> tariffUnits(Database& db, int rvuVersion, const QString& rvu
         return rows.status();
     TariffUnits u;
     if (!rows->empty()) {
-        const QVariantList& r = rows->data[0];
-        u.proUnit = r[0].isNull() ? 0 : r[0].toDouble();
-        u.techUnit = r[1].isNull() ? 0 : r[1].toDouble();
-        u.isStar = !r[2].isNull() && r[2].toInt() == 1;
+        const Row r = rows->row(0);
+        u.proUnit = r.isNull("prounit") ? 0 : r["prounit"].toDouble();
+        u.techUnit = r.isNull("techunit") ? 0 : r["techunit"].toDouble();
+        u.isStar = !r.isNull("is_star") && r["is_star"].toInt() == 1;
     }
     return u;
 }
@@ -112,10 +112,11 @@ Result<Quote> quote(Session& session, const QuoteRequest& request)
                             {request.service});
     if (!service)
         return service.status();
-    if (service->empty() || (!service->data[0][2].isNull() && service->data[0][2].toInt() == 0))
+    const Row found = service->row(0);
+    if (service->empty() || (!found.isNull("active") && found["active"].toInt() == 0))
         return Status::failure(reception_text::unknownService, QStringLiteral("c_geraphy"));
-    q.serviceName = service->data[0][0].toString();
-    q.rvuCode = service->data[0][1].isNull() ? QStringLiteral("-1") : service->data[0][1].toString();
+    q.serviceName = found["name"].toString();
+    q.rvuCode = found.isNull("rvucode") ? QStringLiteral("-1") : found["rvucode"].toString();
 
     if (request.insurer && *request.insurer != 0) {
         auto known = db.scalar(QStringLiteral("SELECT count(*) FROM organs_m WHERE code = ?"), {*request.insurer});

@@ -156,34 +156,31 @@ void Tfind_familyB::resetBoxes()
 void Tfind_familyB::showSearch()
 {
     resetBoxes();
-    fill(Rows{});
+    fill({});
     show();
     raise();
     activateWindow();
     family_->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfind_familyB::showFound(const Rows& rows)
+void Tfind_familyB::showFound(const std::vector<FoundPatient>& files)
 {
     resetBoxes();
-    fill(rows);
+    fill(files);
     show();
     raise();
     activateWindow();
     grid_->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfind_familyB::fill(const Rows& rows)
+void Tfind_familyB::fill(const std::vector<FoundPatient>& files)
 {
     model_->removeRows(0, model_->rowCount());
-    for (const QVariantList& r : rows.data) {
+    for (const FoundPatient& file : files) {
         QList<QStandardItem*> items;
-        for (int c = 0; c < 7; ++c) {
-            auto* item = new QStandardItem(r.value(c).isNull() ? QString() : r.value(c).toString());
-            if (c == 0)
-                item->setData(r.value(0), Qt::UserRole);
-            items << item;
-        }
+        for (const QString& cell : PatientSearch::cells(file))
+            items << new QStandardItem(cell);
+        items.first()->setData(file.file, Qt::UserRole);
         model_->appendRow(items);
     }
     if (model_->rowCount() > 0)

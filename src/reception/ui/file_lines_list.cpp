@@ -1,6 +1,7 @@
 #include "reception/ui/file_lines_list.h"
 #include "reception/ui/form_keys.h"
 
+#include "reception/line_display.h"
 #include "shell/ui/dialog_look.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ namespace {
 using namespace form_keys;
 }  // namespace
 
-Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)
+Tbimeh::Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tbimeh"));
     setWindowTitle(QStringLiteral("ليست گرافي هاي اين بيمار"));
@@ -24,24 +25,14 @@ Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)
     setFont(dialog_look::persianFont(10));
     setModal(true);
 
-    const struct {
-        const char* column;
-        QString caption;
-    } shown[] = {{"radif", QStringLiteral("ش نسخه")},
-                 {"sdate", QStringLiteral("تاريخ پذيرش")},
-                 {"stime", QStringLiteral("ساعت پذيرش")},
-                 {"geraphy_name", QStringLiteral("گرافي")}};
     model_ = new QStandardItemModel(this);
-    QStringList captions;
-    for (const auto& s : shown)
-        captions << s.caption;
-    model_->setHorizontalHeaderLabels(captions);
-    for (int r = 0; r < lines.size(); ++r) {
+    model_->setHorizontalHeaderLabels({QStringLiteral("ش نسخه"), QStringLiteral("تاريخ پذيرش"),
+                                       QStringLiteral("ساعت پذيرش"), QStringLiteral("گرافي")});
+    for (int r = 0; r < int(lines.size()); ++r) {
+        const ServiceLine& line = lines[size_t(r)];
         QList<QStandardItem*> items;
-        for (const auto& s : shown) {
-            const QVariant v = lines.value(r, QLatin1String(s.column));
-            items << new QStandardItem(v.isNull() ? QString() : v.toString());
-        }
+        for (const QString& cell : {LineDisplay::number(line.prescription), line.date, line.time, line.serviceName})
+            items << new QStandardItem(cell);
         items.first()->setData(r, Qt::UserRole);
         model_->appendRow(items);
     }
@@ -81,7 +72,7 @@ Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : QDialog(parent)
     resize(520, 360);
 }
 
-std::optional<int> Tbimeh::pick(const Rows& lines, QWidget* parent)
+std::optional<int> Tbimeh::pick(const std::vector<ServiceLine>& lines, QWidget* parent)
 {
     Tbimeh dialog(lines, parent);
     dialog.exec();

@@ -3,11 +3,14 @@
 #include "reception/admission.h"
 #include "reception/admission_store.h"
 #include "reception/reception_lookups.h"
+#include "reception/service_group.h"
 #include "reception/ticket.h"
 
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class MaskEdit;
 class QAction;
@@ -155,6 +158,9 @@ private:
     bool ensureReady(const Status& status);
     void showError(const QString& message);
     QString today();
+    // The group in the group box; nothing when it is empty.
+    std::optional<reception::ServiceGroup> chosenGroup() const;
+    reception::ServiceGroup group() const;
     bool isTamin() const;
 
     // While a field's exit step or a command moves the focus itself, the field the focus passes
@@ -246,7 +252,7 @@ private:
     // Grid and totals.
     QTableView* grid_ = nullptr;
     QStandardItemModel* model_ = nullptr;
-    Rows lines_;
+    std::vector<ServiceLine> lines_;
     int currentLine_ = -1;
     QHash<QString, QLineEdit*> totals_;
 
