@@ -17,6 +17,8 @@
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
+using reception::ServiceGroup;
+
 namespace {
 
 struct Desk {
@@ -44,7 +46,7 @@ Desk& desk()
 AdmissionForm lineForm(Session& s)
 {
     AdmissionForm f;
-    f.group = "1";
+    f.group = ServiceGroup::Radiology;
     f.insurerCode = "2";
     f.insNo = {"12345678", "0000", "00", "00"};
     f.name = QStringLiteral("مريم");
@@ -114,10 +116,12 @@ void BM_LoadFileWithTotals(benchmark::State& state)
     for (auto _ : state) {
         const QString file = QString::number(1 + rng.bounded(quint64(d.files)));
         auto loaded = store.LoadAdmission(file);
-        auto lines = store.fileLines("1", file.toLongLong());
-        auto account = RefreshPatientAccount(*d.db, "1", file.toLongLong());
-        const QString radif = lines && !lines->empty() ? lines->value(0, "radif").toString() : QString();
-        auto totals = store.RefreshTotals("1", file, radif);
+        auto lines = store.fileLines(ServiceGroup::Radiology, file.toLongLong());
+        auto account = RefreshPatientAccount(*d.db, ServiceGroup::Radiology, file.toLongLong());
+        const QString radif = lines && !lines->empty() && lines->front().prescription
+                                  ? QString::number(*lines->front().prescription)
+                                  : QString();
+        auto totals = store.RefreshTotals(ServiceGroup::Radiology, file, radif);
         if (!loaded || !lines || !account || !totals)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(totals);

@@ -215,9 +215,10 @@ Status settings(Database& db, DemoReport& report, double& proK, double& techK)
     auto k = db.query(QStringLiteral("SELECT rvuverjen, pro_k, tech_k FROM ts_s"));
     if (!k)
         return k.status();
-    report.tariffVersion = k->data[0][0].toInt();
-    proK = k->data[0][1].toDouble();
-    techK = k->data[0][2].toDouble();
+    const Row settings = k->row(0);
+    report.tariffVersion = settings["rvuverjen"].toInt();
+    proK = settings["pro_k"].toDouble();
+    techK = settings["tech_k"].toDouble();
 
     auto properties = db.scalar(QStringLiteral("SELECT COUNT(*) FROM r_s_properties"));
     if (!properties)

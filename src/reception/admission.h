@@ -1,16 +1,17 @@
 #pragma once
 
 #include "reception/insurance_number.h"
+#include "reception/service_group.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
 // What the reception screen holds for one admission: the patient's file and prescription header
-// and one service line. Every value is the text of its field as typed, so the logic that saves it
-// also checks it; drop-down choices are item indexes.
+// and one service line. Every value but the group is the text of its field as typed, so the logic
+// that saves it also checks it; drop-down choices are item indexes.
 struct AdmissionForm {
-    QString group;         // c_tservice: "1" radiology, "2" sonography, "3" mammography
+    std::optional<reception::ServiceGroup> group;  // c_tservice; nothing when the box is empty
     QString fileNumber;    // sh_parvandeh; empty for a new patient
     int patientKind = 1;   // Bimar_kind: 0 inpatient, 1 outpatient, 2 emergency
     QString prescription;  // radif; empty to draw a new prescription number
@@ -68,8 +69,14 @@ struct AdmissionOutcome {
     std::optional<qint64> prescription;  // the prescription number the line was saved under
     bool lineWritten = false;
     QString admissionClock;      // HH:MM taken at the save, for saat_paziresh
-    QString discountAmount;      // the discount fields as the pricing left them
-    QString discountPercent;
+    // Whether the line was priced; its discount then says what the discount boxes hold: both
+    // parts when one of them was given, nothing when none was.
+    bool priced = false;
+    struct Discount {
+        qint64 amount = 0;   // m_takhfif
+        qint64 percent = 0;  // d_takhfif
+    };
+    std::optional<Discount> discount;
     QString focus;               // control to focus after success (c_geraphy), or of the last error
 
     bool ok() const { return errors.isEmpty() && plainMessage.isEmpty(); }

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "reception/admission.h"
+#include "reception/admission_checks.h"
 #include "reception/pricing.h"
-#include "shell/database.h"
+#include "reception/service_group.h"
+#include "reception/service_line.h"
 #include "shell/status.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class Session;
+struct CheckedAdmission;
+struct PricedLine;
+struct StoredLine;
 
 // The totals panel of the reception screen. Row "line" describes the line selected in the grid
 // (or the whole prescription right after a save), row "prescription" the whole prescription.
@@ -40,35 +46,6 @@ struct PatientFileView {
     QString family;
 };
 
-// One line of the open file as its fields show it (empty texts for nulls).
-struct ServiceLineView {
-    qint64 row = 0;
-    QString prescription;   // radif
-    QString serviceCode;    // c_geraphy
-    QString count;          // edtTedadGraf ("1" when null)
-    QString group;          // "3" for a mammography line of the radiology table, else empty
-    QString insurerCode;
-    QVariant insNoTamin;
-    QString validityDate;   // blank mask when null
-    QString lineGroup;      // ETcode: the line's tservice
-    QString executor, reporter, discountGiver, discountAmount, discountPercent;  // empty for 0
-    QString ward, handNo;
-    QString age;
-    int sexIndex = 0;
-    int doctorGroupIndex = -1;
-    QString bookletPage;    // "0" when null
-    int diseaseKind = 0;
-    int prescriptionKind = 0;
-    bool previousMammo = false;
-    QString months;
-    bool cancerHistory = false;
-    QString address, tel;
-    QString prescriptionDate, answerDate, printDate;  // blank mask when null
-    QString exposures, mobile;
-    QString doctorName, doctorCode, councilNumber;
-    QString sdate, stime;
-};
-
 // Writes and reads admissions: patient files, prescriptions, service lines and their films.
 // Every command checks the form in a fixed order and reports the first refusal with the control
 // to focus. The patient rows are written in one transaction and the line with its films in
@@ -79,7 +56,7 @@ public:
 
     // The most units one line may count: no prescription asks for more, and a line's totals stay
     // far inside the amount columns.
-    static constexpr qint64 kMaxCount = 999;
+    static constexpr qint64 kMaxCount = AdmissionChecks::kMaxCount;
 
     // Prices one line of a group as save would, after the checks save makes of the line's group,
     // service, count, insurer and discount (refused with save's message and field); writes
@@ -95,22 +72,31 @@ public:
 
     // Reads a file; refuses an unknown or discharged one (focus c_tservice).
     Result<PatientFileView> LoadAdmission(const QString& fileNumber);
-    // The lines of a file as the grid lists them (group "2": sonography), ordered by prescription,
-    // each with the service name (geraphy_name) and tarefeh x count (grafi).
-    Result<Rows> fileLines(const QString& group, qint64 fileNumber);
+    // The lines of a file as the grid lists them (sonography lines for the sonography group),
+    // ordered by prescription, each with its service's name.
+    Result<std::vector<ServiceLine>> fileLines(reception::ServiceGroup group, qint64 fileNumber);
     // The file holding a prescription number in the group's table, if any (leaving radif).
-    Result<std::optional<qint64>> fileOfPrescription(const QString& group, qint64 prescription);
-    // One row of fileLines as the form's fields show it.
-    static ServiceLineView ShowServiceLine(const Rows& lines, int index);
+    Result<std::optional<qint64>> fileOfPrescription(reception::ServiceGroup group, qint64 prescription);
     // The films stored for a prescription and service: (code, name; "  " for a film without one).
     Result<QList<std::pair<qint64, QString>>> lineFilms(qint64 prescription, qint64 service);
 
-    // Totals of a prescription (both rows the same), its paid amount, debt and credit.
-    Result<TotalsPanel> RefreshTotals(const QString& group, const QString& fileNumber,
-                                      const QString& prescription);
+    // Totals of a prescription (both rows the same), its paid amount, debt and credit; all zero
+    // unless both numbers are numbers.
+    Result<TotalsPanel> RefreshTotals(reception::ServiceGroup group, const QString& fileNumber, const QString& prescription);
     // Row 1 for one line of fileLines with the prescription's paid amount, debt and credit.
-    Result<TotalsPanel> lineTotals(const QString& group, const Rows& lines, int index);
+    Result<TotalsPanel> lineTotals(reception::ServiceGroup group, const ServiceLine& line);
 
 private:
+    // The steps the commands are made of, in the order they run.
+    Status savePatient(const AdmissionForm& form, CheckedAdmission& checked, AdmissionOutcome& out);
+    bool editPatient(const AdmissionForm& form, const CheckedAdmission& checked, AdmissionOutcome& out);
+    Result<PricedLine> priceLine(const AdmissionForm& form, const CheckedAdmission& checked, AdmissionOutcome& out);
+    Result<qint64> writeNewLine(const AdmissionForm& form, const CheckedAdmission& checked, const PricedLine& line,
+                                const QString& clock);
+    Result<StoredLine> selectedLine(const AdmissionForm& form, const CheckedAdmission& checked);
+    Status rewriteSelectedLine(const AdmissionForm& form, const CheckedAdmission& checked, const PricedLine& line,
+                               const StoredLine& stored, const QString& clock);
+    Result<TotalsPanel> totalsOf(reception::ServiceGroup group, qint64 file, qint64 prescription);
+
     Session& session_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reception/reception_messages.h"
 #include "shell/lookup_query.h"
 #include "shell/status.h"
 
@@ -47,16 +48,3 @@ Result<std::optional<QString>> activeBankName(Database& db, const QString& code)
 LookupRequest bankList();
 
 }  // namespace Cheque
-
-namespace cheque_text {
-inline const QString caption = QStringLiteral("مشخصات چک");
-inline const QString unknownBank = QStringLiteral("اين كد موجود نمي باشد.");
-inline const QString noSerial = QStringLiteral("شماره سريال چک را وارد کنيد");
-inline const QString noDate = QStringLiteral("تاريخ  چک را وارد کنيد");
-inline const QString noAccount = QStringLiteral("شماره حساب چک را وارد کنيد");
-inline const QString noAmount = QStringLiteral("مبلغ چک را وارد کنيد");
-inline const QString noBank = QStringLiteral("بانک چک را وارد کنيد");
-inline const QString noBranch = QStringLiteral("شعبه بانک چک را وارد کنيد");
-inline const QString noPayee = QStringLiteral("وجه چک چک را وارد کنيد");
-inline const QString noHolder = QStringLiteral("صاحب حساب چک را وارد کنيد");
-}  // namespace cheque_text

@@ -7,7 +7,10 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <map>
 #include <vector>
+
+using reception::ServiceGroup;
 
 namespace {
 
@@ -18,7 +21,7 @@ struct Doctor {
 
 // What the admissions are drawn from: the demo centre's base data.
 struct Catalogue {
-    QHash<int, std::vector<qint64>> services;  // by reception group
+    std::map<ServiceGroup, std::vector<qint64>> services;
     QHash<qint64, QList<qint64>> films;        // default films by service
     std::vector<qint64> insurers;
     std::vector<Doctor> doctors;
@@ -31,28 +34,28 @@ Result<Catalogue> readCatalogue(Database& db)
     auto services = db.query(QStringLiteral("SELECT code, tcode, sercode FROM services WHERE active = 1 ORDER BY code"));
     if (!services)
         return services.status();
-    for (const QVariantList& r : services->data) {
-        const qint64 code = r[0].toLongLong();
-        const int tcode = r[1].toInt();
-        const int kind = r[2].isNull() ? tcode : r[2].toInt();
+    for (const Row r : *services) {
+        const qint64 code = r["code"].toLongLong();
+        const int tcode = r["tcode"].toInt();
+        const int kind = r.isNull("sercode") ? tcode : r["sercode"].toInt();
         if (tcode == 2)
-            c.services[2].push_back(code);
+            c.services[ServiceGroup::Sonography].push_back(code);
         else if (kind == 0)
-            c.services[3].push_back(code);
+            c.services[ServiceGroup::Mammography].push_back(code);
         else if (tcode == 1)
-            c.services[1].push_back(code);
+            c.services[ServiceGroup::Radiology].push_back(code);
     }
     auto films = db.query(QStringLiteral("SELECT service, film FROM r_service_film ORDER BY row"));
     if (!films)
         return films.status();
-    for (const QVariantList& r : films->data)
-        c.films[r[0].toLongLong()] << r[1].toLongLong();
+    for (const Row r : *films)
+        c.films[r["service"].toLongLong()] << r["film"].toLongLong();
     auto codes = [&](const QString& sql, std::vector<qint64>& into) -> Status {
         auto rows = db.query(sql);
         if (!rows)
             return rows.status();
-        for (const QVariantList& r : rows->data)
-            into.push_back(r[0].toLongLong());
+        for (const Row r : *rows)
+            into.push_back(r["code"].toLongLong());
         return Status::success();
     };
     for (auto [sql, into] : {std::pair{"SELECT code FROM organs_m WHERE active = 1 ORDER BY code", &c.insurers},
@@ -66,13 +69,14 @@ Result<Catalogue> readCatalogue(Database& db)
                                            "WHERE active = 1 AND nezam_p IS NOT NULL AND takhasos IS NOT NULL ORDER BY code"));
     if (!doctors)
         return doctors.status();
-    for (const QVariantList& r : doctors->data)
-        c.doctors.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
-                             r[4].isNull() ? 1 : r[4].toInt()});
-    if (c.services[1].empty() || c.services[2].empty() || c.doctors.empty() || c.insurers.empty())
+    for (const Row r : *doctors)
+        c.doctors.push_back({r.text("code"), r.text("name"), r.text("nezam_p"), r.text("takhasos"),
+                             r.isNull("group") ? 1 : r["group"].toInt()});
+    std::vector<qint64>& radiology = c.services[ServiceGroup::Radiology];
+    if (radiology.empty() || c.services[ServiceGroup::Sonography].empty() || c.doctors.empty() || c.insurers.empty())
         return Status::failure(QStringLiteral("the database holds no demo centre to admit patients to (run: radiology demo)"));
-    if (c.services[3].empty())
-        c.services[3] = c.services[1];
+    if (c.services[ServiceGroup::Mammography].empty())
+        c.services[ServiceGroup::Mammography] = radiology;
     return c;
 }
 
@@ -109,7 +113,7 @@ Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int 
     auto catalogue = readCatalogue(db);
     if (!catalogue)
         return catalogue.status();
-    const Catalogue& cat = *catalogue;
+    Catalogue& cat = *catalogue;
     auto today = session.ServerDate();
     if (!today)
         return today.status();
@@ -130,8 +134,11 @@ Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int 
         f.prescriptionDate = *today;
         f.printDate = *today;
         const int g = rng.bounded(100);
-        f.group = g < 55 ? QStringLiteral("1") : g < 85 ? QStringLiteral("2") : QStringLiteral("3");
-        if (f.group == QLatin1String("3"))
+        const ServiceGroup group = g < 55 ? ServiceGroup::Radiology
+                                   : g < 85 ? ServiceGroup::Sonography
+                                            : ServiceGroup::Mammography;
+        f.group = group;
+        if (group == ServiceGroup::Mammography)
             f.sexIndex = 1;
         else
             f.sexIndex = rng.bounded(2);
@@ -180,7 +187,7 @@ Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int 
         f.specialty = d.specialty;
         f.doctorGroupIndex = d.group - 1;
         f.prescriptionKind = rng.bounded(100) < 85 ? 0 : rng.bounded(4);
-        if (f.group == QLatin1String("2")) {
+        if (group == ServiceGroup::Sonography) {
             if (!cat.sonographers.empty())
                 f.executor = QString::number(pick(rng, cat.sonographers));
         } else {
@@ -193,14 +200,14 @@ Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int 
 
         const int l = rng.bounded(100);
         const int lines = l < 50 ? 1 : l < 80 ? 2 : l < 95 ? 3 : 4;
-        const std::vector<qint64>& services = cat.services[f.group.toInt()];
+        const std::vector<qint64>& services = cat.services[group];
         for (int i = 0; i < lines; ++i) {
             AdmissionForm line = f;
             const qint64 service = pick(rng, services);
             line.serviceCode = QString::number(service);
             const int c = rng.bounded(100);
             line.count = c < 80 ? QStringLiteral("1") : c < 95 ? QStringLiteral("2") : QStringLiteral("3");
-            if (f.group != QLatin1String("2"))
+            if (group != ServiceGroup::Sonography)
                 line.films = cat.films.value(service);
             if (!cat.givers.empty() && rng.bounded(100) < 8) {
                 line.discountGiver = QString::number(pick(rng, cat.givers));
@@ -222,12 +229,12 @@ Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int 
         ++report.admissions;
 
         if (rng.bounded(100) < 70) {
-            auto totals = store.RefreshTotals(f.group, f.fileNumber, f.prescription);
+            auto totals = store.RefreshTotals(group, f.fileNumber, f.prescription);
             if (!totals)
                 return totals.status();
             if (totals->debt > 0) {
                 PaymentRequest pay;
-                pay.group = f.group;
+                pay.group = group;
                 pay.fileNumber = f.fileNumber.toLongLong();
                 pay.prescription = f.prescription.toLongLong();
                 pay.cash = totals->debt;

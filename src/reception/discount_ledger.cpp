@@ -25,15 +25,16 @@ std::optional<qint64> giverCode(const QString& text)
 
 Result<std::vector<DiscountEntry>> DiscountLedger::entries(qint64 fileNumber)
 {
-    auto rows = db_.query(QStringLiteral("SELECT d.row, d.manba, t.name, d.mablagh, d.tdate FROM takhfifb d "
+    auto rows = db_.query(QStringLiteral("SELECT d.row, d.manba, t.name AS giver_name, d.mablagh, d.tdate FROM takhfifb d "
                                          "LEFT OUTER JOIN takhfif t ON t.code = d.manba "
                                          "WHERE d.rid = ? ORDER BY d.row"),
                           {fileNumber});
     if (!rows)
         return rows.status();
     std::vector<DiscountEntry> out;
-    for (const QVariantList& r : rows->data)
-        out.push_back({r[0].toLongLong(), r[1].toLongLong(), textOf(r[2]), r[3].toLongLong(), textOf(r[4])});
+    for (const Row r : *rows)
+        out.push_back({r["row"].toLongLong(), r["manba"].toLongLong(), r.text("giver_name"), r["mablagh"].toLongLong(),
+                       r.text("tdate")});
     return out;
 }
 
@@ -64,8 +65,8 @@ Result<std::vector<DiscountGiver>> DiscountLedger::activeGivers()
     if (!rows)
         return rows.status();
     std::vector<DiscountGiver> out;
-    for (const QVariantList& r : rows->data)
-        out.push_back({r[0].toLongLong(), textOf(r[1])});
+    for (const Row r : *rows)
+        out.push_back({r["code"].toLongLong(), r.text("name")});
     return out;
 }
 

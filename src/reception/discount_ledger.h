@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reception/reception_messages.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -60,9 +61,3 @@ public:
 private:
     Database& db_;
 };
-
-namespace discount_text {
-inline const QString caption = QStringLiteral("تخفيفات");
-inline const QString badDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
-inline const QString badAmount = QStringLiteral("!مقدار وارد شده صحيح نيست");
-}  // namespace discount_text

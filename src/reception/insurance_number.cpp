@@ -1,5 +1,7 @@
 #include "reception/insurance_number.h"
 
+#include "reception/reception_messages.h"
+
 namespace InsuranceNumber {
 
 bool IsTaminInsurer(const QString& insurerCode, const QStringList& taminCodes)
@@ -77,20 +79,20 @@ Status checkBeforeSave(const Parts& p, bool tamin, bool onEdit)
                           && p.page != QLatin1String("00") && p.meli.size() == 10;
     if (!complete) {
         if (p.meli.size() != 10)
-            return Status::failure(QStringLiteral("آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد"),
+            return Status::failure(insurance_text::meliTenDigits,
                                    onEdit ? QStringLiteral("edtInsNo") : QStringLiteral("edtMeliCode"));
         if (!p.page.isEmpty() && p.page != QLatin1String("00"))
-            return Status::failure(QStringLiteral("اطلاعات شماره بيمه را كامل وارد نماييد"), QStringLiteral("edtInsNo"));
-        return Status::failure(QStringLiteral("ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد"),
+            return Status::failure(insurance_text::incomplete, QStringLiteral("edtInsNo"));
+        return Status::failure(insurance_text::noPage,
                                QStringLiteral("edtPageNo"));
     }
     if (p.item.trimmed().size() != 4)
-        return Status::failure(QStringLiteral("آيتم دوم مربوط به شماره بيمه بايد 4 رقم باشد"), QStringLiteral("edtInsNo"));
+        return Status::failure(insurance_text::itemFourDigits, QStringLiteral("edtInsNo"));
     if (p.book.trimmed().size() != 2)
-        return Status::failure(QStringLiteral("آيتم سوم مربوط به شماره دفترچه بايد دو رقم باشد"),
+        return Status::failure(insurance_text::bookTwoDigits,
                                QStringLiteral("edtBookNo"));
     if (p.page.trimmed().size() != 2)
-        return Status::failure(QStringLiteral("آيتم چهارم مربوط به شماره صفحه بايد دورقم باشد"),
+        return Status::failure(insurance_text::pageTwoDigits,
                                QStringLiteral("edtPageNo"));
     return Status::success();
 }

@@ -1,6 +1,8 @@
 #include "reception/patient_search.h"
 
+#include "reception/line_tables.h"
 #include "reception/reception_lookups.h"
+#include "shell/database.h"
 #include "shell/persian_text.h"
 #include "shell/shamsi_date.h"
 
@@ -30,7 +32,34 @@ QString likeCondition(const QString& column)
     return QStringLiteral("LOWER(%1) LIKE ? ESCAPE '\\'").arg(normalizedSqlColumn(column));
 }
 
+Result<std::vector<FoundPatient>> found(const Result<Rows>& rows)
+{
+    if (!rows)
+        return rows.status();
+    std::vector<FoundPatient> files;
+    for (const Row r : *rows) {
+        FoundPatient p;
+        p.file = r["rid"].toLongLong();
+        p.family = r.text("family");
+        p.name = r.text("name");
+        p.insuranceNumber = r.text("ins_no");
+        p.insurerName = r.text("name_bimeh");
+        p.openedOn = r.text("from_date");
+        if (!r.isNull("bimar_kind"))
+            p.patientKind = r["bimar_kind"].toInt();
+        files.push_back(std::move(p));
+    }
+    return files;
+}
+
 }  // namespace
+
+QStringList PatientSearch::cells(const FoundPatient& p)
+{
+    return {QString::number(p.file), p.family,     p.name,
+            p.insuranceNumber,       p.insurerName, p.openedOn,
+            p.patientKind ? QString::number(*p.patientKind) : QString()};
+}
 
 QStringList PatientSearch::captions()
 {
@@ -39,7 +68,7 @@ QStringList PatientSearch::captions()
             QStringLiteral("وضعيت پذيرش")};
 }
 
-Result<Rows> PatientSearch::byName(const ByName& request)
+Result<std::vector<FoundPatient>> PatientSearch::byName(const ByName& request)
 {
     QStringList where{QStringLiteral("register.bimar_kind = 1")};
     QVariantList values;
@@ -51,8 +80,7 @@ Result<Rows> PatientSearch::byName(const ByName& request)
         where << likeCondition(QStringLiteral("bimar.name"));
         values << containsPattern(request.name.trimmed());
     }
-    const QString lines = request.group.trimmed() == QLatin1String("2") ? QStringLiteral("eventssono")
-                                                                         : QStringLiteral("eventsradio");
+    const QString lines = LineTables::linesTable(request.group);
     const struct {
         QString date;
         const char* op;
@@ -69,24 +97,25 @@ Result<Rows> PatientSearch::byName(const ByName& request)
         QStringLiteral("register.ins_no"),          QStringLiteral("register.ins_code"),
         QStringLiteral("register.from_date")};
     const QString order = orders.value(request.sortIndex, orders.first());
-    return db_.query(kSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-                         QStringLiteral(" ORDER BY ") + order + QStringLiteral(", register.rid"),
-                     values);
+    return found(db_.query(kSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                               QStringLiteral(" ORDER BY ") + order + QStringLiteral(", register.rid"),
+                           values));
 }
 
-Result<Rows> PatientSearch::byInsuranceNumber(const QString& insurerCode, const QString& number, bool tamin)
+Result<std::vector<FoundPatient>> PatientSearch::byInsuranceNumber(const QString& insurerCode, const QString& number,
+                                                                   bool tamin)
 {
     const auto insurer = reception_lookup::codeNumber(insurerCode);
     const QString typed = normalizePersian(number).trimmed();
     if (!insurer || typed.isEmpty())
-        return Rows{};
+        return std::vector<FoundPatient>{};
     const QString stored = normalizedSqlColumn(QStringLiteral("register.insnotamin"));
     auto whole = db_.query(kSelect + QStringLiteral(" WHERE %1 = ? AND register.ins_code = ? ORDER BY register.rid").arg(stored),
                            {typed, *insurer});
     if (!whole || !whole->empty() || !tamin)
-        return whole;
+        return found(whole);
     // The national code is the first ten characters of a social-security number.
-    return db_.query(kSelect + QStringLiteral(" WHERE substr(%1, 1, 10) = ? AND register.ins_code = ? ORDER BY register.rid")
-                                   .arg(stored),
-                     {typed, *insurer});
+    return found(db_.query(
+        kSelect + QStringLiteral(" WHERE substr(%1, 1, 10) = ? AND register.ins_code = ? ORDER BY register.rid").arg(stored),
+        {typed, *insurer}));
 }

@@ -1,16 +1,28 @@
 #pragma once
 
-#include "shell/database.h"
+#include "reception/service_group.h"
 #include "shell/status.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// A patient file a search found, as the search list shows it.
+struct FoundPatient {
+    qint64 file = 0;                 // rid
+    QString family;
+    QString name;
+    QString insuranceNumber;         // ins_no
+    QString insurerName;             // name_bimeh
+    QString openedOn;                // from_date
+    std::optional<int> patientKind;  // bimar_kind
+};
 
 // Finding an existing patient file: by name for the front desk's family-name search, and by
 // insurance number when one is typed for a new admission.
-//
-// Both give rows of the columns the search list shows, in this order: rid, family, name, ins_no,
-// name_bimeh (the insurer's name), from_date, bimar_kind.
 class PatientSearch {
 public:
     explicit PatientSearch(Database& db) : db_(db) {}
@@ -23,7 +35,7 @@ public:
         QString name;      // part of the first name; empty: any
         QString fromDate;  // yy/mm/dd, or empty / the blank mask for no limit
         QString toDate;
-        QString group;     // the reception's group: "2" looks at sonography lines for the dates
+        reception::ServiceGroup group = reception::ServiceGroup::Radiology;  // sonography looks at sonography lines for the dates
         int sortIndex = 0;
     };
 
@@ -31,14 +43,15 @@ public:
     // name typed with today's keyboard finds one stored with the old letters, and % or _ typed
     // match themselves). A date limit keeps files with a line of the group on or after (before)
     // the date, or opened on or after (before) it.
-    Result<Rows> byName(const ByName& request);
+    Result<std::vector<FoundPatient>> byName(const ByName& request);
 
     // Files of an insurer holding an insurance number. For a social-security insurer a file whose
     // number starts with the typed national code is found as well, when none matches it whole.
-    Result<Rows> byInsuranceNumber(const QString& insurerCode, const QString& number, bool tamin);
+    Result<std::vector<FoundPatient>> byInsuranceNumber(const QString& insurerCode, const QString& number, bool tamin);
 
-    // The headings of the list's columns, in order.
+    // The headings of the list's columns, in order, and a found file's texts under them.
     static QStringList captions();
+    static QStringList cells(const FoundPatient& patient);
 
 private:
     Database& db_;

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+using reception::ServiceGroup;
+
 namespace PaymentRules {
 
 std::optional<qint64> parseAmount(const QString& text)
@@ -96,8 +98,6 @@ std::optional<qint64> numberOf(const QString& text, qint64 limit = std::numeric_
     return n;
 }
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 }  // namespace
 
 Result<PaymentPatient> PaymentStore::loadPatient(const QString& fileNumber)
@@ -114,13 +114,13 @@ Result<PaymentPatient> PaymentStore::loadPatient(const QString& fileNumber)
         return Status::failure(payment_text::unknownPatient, QStringLiteral("sh_p"));
     PaymentPatient p;
     p.fileNumber = *file;
-    p.pid = rows->value(0, QStringLiteral("pid")).toLongLong();
-    p.name = textOf(rows->value(0, QStringLiteral("name"))) + QLatin1Char(' ') +
-             textOf(rows->value(0, QStringLiteral("family")));
+    const Row r = rows->row(0);
+    p.pid = r["pid"].toLongLong();
+    p.name = r.text("name") + QLatin1Char(' ') + r.text("family");
     return p;
 }
 
-Result<PatientAccount> PaymentStore::account(const QString& group, const QString& fileNumber)
+Result<PatientAccount> PaymentStore::account(ServiceGroup group, const QString& fileNumber)
 {
     const auto file = numberOf(fileNumber);
     if (!file)
@@ -140,16 +140,18 @@ Result<std::vector<PaymentRow>> PaymentStore::payments(const QString& fileNumber
                                     {*file});
     if (!rows)
         return rows.status();
-    for (const QVariantList& r : rows->data)
-        out.push_back({textOf(r[0]), textOf(r[1]), textOf(r[2]), Pricing::wholeRials(r[3]), Pricing::wholeRials(r[4]), Pricing::wholeRials(r[5]), Pricing::wholeRials(r[6])});
+    using Pricing::wholeRials;
+    for (const Row r : *rows)
+        out.push_back({r.text("radif"), r.text("pardate"), r.text("par_time"), wholeRials(r["mab_naghd"]),
+                       wholeRials(r["mab_bon"]), wholeRials(r["mab_check"]), wholeRials(r["barghasht"])});
     return out;
 }
 
-Result<Rows> PaymentStore::fileLines(const QString& group, const QString& fileNumber)
+Result<std::vector<ServiceLine>> PaymentStore::fileLines(ServiceGroup group, const QString& fileNumber)
 {
     const auto file = numberOf(fileNumber);
     if (!file)
-        return Rows{};
+        return std::vector<ServiceLine>{};
     return AdmissionStore(session_).fileLines(group, *file);
 }
 
@@ -192,13 +194,13 @@ Status PaymentStore::save(const PaymentEntry& entry)
     return session_.db().transaction([&](Database& db) -> Status {
         if (Status locked = db.lockForNumbering(QStringLiteral("d_pardakht")); !locked)
             return locked;
-        auto sums = db.query(QStringLiteral("SELECT sum(par_shodeh), sum(barghasht) FROM d_pardakht "
-                                            "WHERE rid = ? AND tservice = ?"),
+        auto sums = db.query(QStringLiteral("SELECT sum(par_shodeh) AS paid, sum(barghasht) AS refunded "
+                                            "FROM d_pardakht WHERE rid = ? AND tservice = ?"),
                              {*file, tservice});
         if (!sums)
             return sums.status();
-        const qint64 paidSoFar = Pricing::wholeRials(sums->data[0][0]);
-        const qint64 refundedSoFar = Pricing::wholeRials(sums->data[0][1]);
+        const qint64 paidSoFar = Pricing::wholeRials(sums->row(0)["paid"]);
+        const qint64 refundedSoFar = Pricing::wholeRials(sums->row(0)["refunded"]);
         if (paidSoFar < refundedSoFar + *refund)
             return Status::failure(payment_text::refundAboveReceived, QStringLiteral("barghast"));
 

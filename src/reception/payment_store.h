@@ -2,7 +2,9 @@
 
 #include "reception/cheque.h"
 #include "reception/patient_account.h"
-#include "shell/database.h"
+#include "reception/reception_messages.h"
+#include "reception/service_group.h"
+#include "reception/service_line.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -72,7 +74,7 @@ struct PaymentRow {
 
 // What the payments form holds when the user saves.
 struct PaymentEntry {
-    QString group;         // the reception's group: "2" pays sonography lines, anything else radiology
+    reception::ServiceGroup group = reception::ServiceGroup::Radiology;  // sonography pays sonography lines, any other radiology
     QString fileNumber;    // sh_p
     QString prescription;  // radif
     bool patientLoaded = false;
@@ -90,12 +92,12 @@ public:
     // The file's patient; an unknown file is refused (focus sh_p).
     Result<PaymentPatient> loadPatient(const QString& fileNumber);
     // The account of the file in the group's tables; all zero without a file number.
-    Result<PatientAccount> account(const QString& group, const QString& fileNumber);
+    Result<PatientAccount> account(reception::ServiceGroup group, const QString& fileNumber);
     // Every payment row of the file, oldest first; none without a file number.
     Result<std::vector<PaymentRow>> payments(const QString& fileNumber);
-    // The file's lines as the reception lists them (radif, sdate, stime, geraphy_name, ...), for
-    // picking the prescription a payment is for; none without a file number.
-    Result<Rows> fileLines(const QString& group, const QString& fileNumber);
+    // The file's lines as the reception lists them, for picking the prescription a payment is
+    // for; none without a file number.
+    Result<std::vector<ServiceLine>> fileLines(reception::ServiceGroup group, const QString& fileNumber);
 
     // Records one payment row after the checks, in this order, each refusing with its message and
     // the box to focus: something to record, a file, its patient and a prescription; what is
@@ -115,7 +117,7 @@ private:
 // A payment recorded without the form (by the reception or the demo data): the patient of the file
 // and the account are read as the form would read them, then the same checks and the same write.
 struct PaymentRequest {
-    QString group = QStringLiteral("1");
+    reception::ServiceGroup group = reception::ServiceGroup::Radiology;
     qint64 fileNumber = 0;
     qint64 prescription = 0;
     qint64 cash = 0;
@@ -124,16 +126,3 @@ struct PaymentRequest {
     qint64 refund = 0;
 };
 Status recordPayment(Session& session, const PaymentRequest& request);
-
-namespace payment_text {
-inline const QString caption = QStringLiteral("پرداختهاي بيمار");
-inline const QString errorTitle = QStringLiteral("مديريت تشخيص خطا");
-inline const QString unknownPatient = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
-inline const QString notEnough = QStringLiteral("اطلاعات كافي نيست");
-inline const QString badReceived = QStringLiteral("! عدد پرداختي اشتباه است");
-inline const QString badRefund = QStringLiteral("! عدد برگشتي اشتباه است");
-inline const QString refundAboveReceived = QStringLiteral("! ميزان دريافتي ازاين بيمار كمتر از ميزان برگشتي خواهد شد");
-inline const QString badValue = QStringLiteral("!مقدار وارد شده صحيح نيست");
-inline const QString saved = QStringLiteral("مبالغ دريافتي از بيمار ثبت شد");
-inline const QString noFileForDiscounts = QStringLiteral("شماره پرونده دندانپزشكي وارد نشده");
-}  // namespace payment_text

@@ -1,5 +1,6 @@
 #include "reception/pricing.h"
 
+#include "reception/reception_messages.h"
 #include "shell/database.h"
 #include "shell/session.h"
 
@@ -55,16 +56,16 @@ Result<Discount> applyDiscount(qint64 roundedPatient, const DiscountRequest& req
     if (request.amount) {
         const qint64 amount = *request.amount;
         if (amount < 0 || amount > roundedPatient)
-            return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
+            return Status::failure(reception_text::discountTooLarge,
                                    QStringLiteral("m_takhfif"));
         d.amount = amount;
         d.percent = roundedPatient == 0 ? 0 : roundHalfEven(double(amount) * 100.0 / double(roundedPatient));
     } else if (request.percent) {
         const qint64 percent = *request.percent;
         if (percent > 100)
-            return Status::failure(QStringLiteral("درصد تخفيف نمي تواند بيشتر از 100 باشد"), QStringLiteral("d_takhfif"));
+            return Status::failure(reception_text::discountPercentTooLarge, QStringLiteral("d_takhfif"));
         if (percent < 0)
-            return Status::failure(QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"),
+            return Status::failure(reception_text::discountTooLarge,
                                    QStringLiteral("d_takhfif"));
         d.percent = percent;
         d.amount = roundHalfEven(double(percent) * double(roundedPatient) / 100.0);
@@ -94,10 +95,10 @@ Result<TariffUnits> tariffUnits(Database& db, int rvuVersion, const QString& rvu
         return rows.status();
     TariffUnits u;
     if (!rows->empty()) {
-        const QVariantList& r = rows->data[0];
-        u.proUnit = r[0].isNull() ? 0 : r[0].toDouble();
-        u.techUnit = r[1].isNull() ? 0 : r[1].toDouble();
-        u.isStar = !r[2].isNull() && r[2].toInt() == 1;
+        const Row r = rows->row(0);
+        u.proUnit = r.isNull("prounit") ? 0 : r["prounit"].toDouble();
+        u.techUnit = r.isNull("techunit") ? 0 : r["techunit"].toDouble();
+        u.isStar = !r.isNull("is_star") && r["is_star"].toInt() == 1;
     }
     for (double units : {u.proUnit, u.techUnit})
         if (!std::isfinite(units) || units < 0 || units > kMaxUnits)
@@ -122,17 +123,18 @@ Result<Quote> quote(Session& session, const QuoteRequest& request)
                             {request.service});
     if (!service)
         return service.status();
-    if (service->empty() || (!service->data[0][2].isNull() && service->data[0][2].toInt() == 0))
-        return Status::failure(QStringLiteral(". گرافي اي با اين كد موجود نمي باشد"), QStringLiteral("c_geraphy"));
-    q.serviceName = service->data[0][0].toString();
-    q.rvuCode = service->data[0][1].isNull() ? QStringLiteral("-1") : service->data[0][1].toString();
+    const Row found = service->row(0);
+    if (service->empty() || (!found.isNull("active") && found["active"].toInt() == 0))
+        return Status::failure(reception_text::unknownService, QStringLiteral("c_geraphy"));
+    q.serviceName = found["name"].toString();
+    q.rvuCode = found.isNull("rvucode") ? QStringLiteral("-1") : found["rvucode"].toString();
 
     if (request.insurer && *request.insurer != 0) {
         auto known = db.scalar(QStringLiteral("SELECT count(*) FROM organs_m WHERE code = ?"), {*request.insurer});
         if (!known)
             return known.status();
         if (known->toLongLong() == 0)
-            return Status::failure(QStringLiteral(". اين كد بيمه موجود نمي باشد"), QStringLiteral("c_bimeh"));
+            return Status::failure(reception_text::unknownInsurer, QStringLiteral("c_bimeh"));
     }
 
     QString date = request.date;

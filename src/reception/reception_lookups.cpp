@@ -4,13 +4,28 @@
 #include "shell/database.h"
 #include "shell/persian_text.h"
 
+using reception::ServiceGroup;
+
 namespace reception_lookup {
 
 namespace {
 
 bool flagOn(const QVariant& v) { return v.isNull() || v.toInt() != 0; }
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// The service groups (services.tcode) a group's line may take.
+QVariantList serviceKinds(ServiceGroup group)
+{
+    switch (group) {
+    case ServiceGroup::Radiology:
+        return {0, 1};
+    case ServiceGroup::Sonography:
+        return {2};
+    case ServiceGroup::Mammography:
+    case ServiceGroup::Other:
+        break;
+    }
+    return {0, 1, 2};
+}
 
 LookupRequest activeList(const char* table, const char* flag = "active")
 {
@@ -22,15 +37,14 @@ LookupRequest activeList(const char* table, const char* flag = "active")
 
 }  // namespace
 
-bool executorIsSonography(const QString& group, const QString& lineGroup)
+bool executorIsSonography(ServiceGroup group, const QString& lineGroup)
 {
-    const QString g = group.trimmed();
-    return g == QLatin1String("2") || (g == QLatin1String("3") && lineGroup.trimmed() == QLatin1String("2"));
+    return group == ServiceGroup::Sonography || reporterIsSonography(group, lineGroup);
 }
 
-bool reporterIsSonography(const QString& group, const QString& lineGroup)
+bool reporterIsSonography(ServiceGroup group, const QString& lineGroup)
 {
-    return group.trimmed() == QLatin1String("3") && lineGroup.trimmed() == QLatin1String("2");
+    return group == ServiceGroup::Mammography && lineGroup.trimmed() == QLatin1String("2");
 }
 
 std::optional<qint64> codeNumber(const QString& text)
@@ -53,7 +67,8 @@ Result<CodeName> ReceptionLookups::codeName(const char* table, const char* flag,
         return rows.status();
     if (rows->empty())
         return CodeName{};
-    return CodeName{true, flagOn(rows->data[0][1]), text(rows->data[0][0])};
+    const Row r = rows->row(0);
+    return CodeName{true, flagOn(r[flag]), r.text("name")};
 }
 
 Result<CodeName> ReceptionLookups::group(const QString& code) { return codeName("tservices", "active", code); }
@@ -62,14 +77,14 @@ Result<CodeName> ReceptionLookups::discountGiver(const QString& code) { return c
 Result<CodeName> ReceptionLookups::ward(const QString& code) { return codeName("place", "active", code); }
 Result<CodeName> ReceptionLookups::film(const QString& code) { return codeName("film", "activ", code); }
 
-Result<CodeName> ReceptionLookups::executor(const QString& group, const QString& lineGroup, const QString& code)
+Result<CodeName> ReceptionLookups::executor(ServiceGroup group, const QString& lineGroup, const QString& code)
 {
     if (executorIsSonography(group, lineGroup))
         return codeName("g_aks2", "activ", code);
     return codeName("g_aks", "activ", code, QStringLiteral("t_or_d = 0"));
 }
 
-Result<CodeName> ReceptionLookups::reporter(const QString& group, const QString& lineGroup, const QString& code)
+Result<CodeName> ReceptionLookups::reporter(ServiceGroup group, const QString& lineGroup, const QString& code)
 {
     return codeName(reporterIsSonography(group, lineGroup) ? "g_aks2" : "g_aks", "activ", code);
 }
@@ -77,7 +92,7 @@ Result<CodeName> ReceptionLookups::reporter(const QString& group, const QString&
 Result<DoctorInfo> ReceptionLookups::doctorWhere(const QString& condition, const QVariant& value)
 {
     const QString group = schema::SchemaCatalogue::quoteName(QStringLiteral("group"));
-    auto rows = db_.query(QStringLiteral("SELECT code, name, nezam_p, takhasos, %1, num_noskhe, active "
+    auto rows = db_.query(QStringLiteral("SELECT code, name, nezam_p, takhasos, %1 AS doctor_group, num_noskhe, active "
                                          "FROM rs_doctors WHERE %2 ORDER BY code")
                               .arg(group, condition),
                           {value});
@@ -86,15 +101,15 @@ Result<DoctorInfo> ReceptionLookups::doctorWhere(const QString& condition, const
     DoctorInfo d;
     if (rows->empty())
         return d;
-    const QVariantList& r = rows->data[0];
+    const Row r = rows->row(0);
     d.found = true;
-    d.code = text(r[0]);
-    d.name = text(r[1]);
-    d.councilNumber = text(r[2]);
-    d.specialty = text(r[3]).trimmed();
-    d.groupIndex = r[4].isNull() ? -1 : r[4].toInt() - 1;
-    d.letterheads = r[5].isNull() ? QStringLiteral("-1") : QString::number(r[5].toLongLong());
-    d.active = flagOn(r[6]);
+    d.code = r.text("code");
+    d.name = r.text("name");
+    d.councilNumber = r.text("nezam_p");
+    d.specialty = r.text("takhasos").trimmed();
+    d.groupIndex = r.isNull("doctor_group") ? -1 : r["doctor_group"].toInt() - 1;
+    d.letterheads = r.isNull("num_noskhe") ? QStringLiteral("-1") : QString::number(r["num_noskhe"].toLongLong());
+    d.active = flagOn(r["active"]);
     return d;
 }
 
@@ -114,15 +129,15 @@ Result<DoctorInfo> ReceptionLookups::doctorByCouncilNumber(const QString& number
     return doctorWhere(normalizedSqlColumn(QStringLiteral("TRIM(nezam_p)")) + QStringLiteral(" = ?"), typed);
 }
 
-Result<ServiceInfo> ReceptionLookups::service(const QString& group, const QString& code)
+Result<ServiceInfo> ReceptionLookups::service(ServiceGroup group, const QString& code)
 {
     const auto number = codeNumber(code);
     if (!number)
         return ServiceInfo{};
-    const QString g = group.trimmed();
-    const QString groups = g == QLatin1String("1")   ? QStringLiteral("(0, 1)")
-                           : g == QLatin1String("2") ? QStringLiteral("(2)")
-                                                     : QStringLiteral("(0, 1, 2)");
+    QStringList kinds;
+    for (const QVariant& kind : serviceKinds(group))
+        kinds << kind.toString();
+    const QString groups = QLatin1Char('(') + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
     auto rows = db_.query(QStringLiteral("SELECT name, tcode, rvucode, active FROM services "
                                          "WHERE tcode IN %1 AND code = ? ORDER BY tcode")
                               .arg(groups),
@@ -132,12 +147,12 @@ Result<ServiceInfo> ReceptionLookups::service(const QString& group, const QStrin
     ServiceInfo s;
     if (rows->empty())
         return s;
-    const QVariantList& r = rows->data[0];
+    const Row r = rows->row(0);
     s.found = true;
-    s.name = text(r[0]);
-    s.lineGroup = r[1].isNull() ? QString() : QString::number(r[1].toLongLong());
-    s.rvuCode = r[2].isNull() ? QStringLiteral("-1") : r[2].toString();
-    s.active = flagOn(r[3]);
+    s.name = r.text("name");
+    s.lineGroup = r.isNull("tcode") ? QString() : QString::number(r["tcode"].toLongLong());
+    s.rvuCode = r.isNull("rvucode") ? QStringLiteral("-1") : r["rvucode"].toString();
+    s.active = flagOn(r["active"]);
     return s;
 }
 
@@ -152,10 +167,10 @@ Result<QList<Film>> ReceptionLookups::defaultFilms(qint64 service)
     if (!rows)
         return rows.status();
     QList<Film> films;
-    for (const QVariantList& r : rows->data) {
-        if (r[0].isNull())
+    for (const Row r : *rows) {
+        if (r.isNull("film"))
             continue;
-        films.append({r[0].toLongLong(), r[1].isNull() ? QStringLiteral("  ") : r[1].toString()});
+        films.append({r["film"].toLongLong(), r.isNull("name") ? QStringLiteral("  ") : r.text("name")});
     }
     return films;
 }
@@ -174,7 +189,7 @@ LookupRequest ReceptionLookups::doctorList()
     return r;
 }
 
-LookupRequest ReceptionLookups::executorList(const QString& group, const QString& lineGroup)
+LookupRequest ReceptionLookups::executorList(ServiceGroup group, const QString& lineGroup)
 {
     LookupRequest r = activeList(executorIsSonography(group, lineGroup) ? "g_aks2" : "g_aks", "activ");
     if (!executorIsSonography(group, lineGroup))
@@ -182,7 +197,7 @@ LookupRequest ReceptionLookups::executorList(const QString& group, const QString
     return r;
 }
 
-LookupRequest ReceptionLookups::reporterList(const QString& group, const QString& lineGroup)
+LookupRequest ReceptionLookups::reporterList(ServiceGroup group, const QString& lineGroup)
 {
     LookupRequest r = activeList(reporterIsSonography(group, lineGroup) ? "g_aks2" : "g_aks", "activ");
     if (!reporterIsSonography(group, lineGroup))
@@ -190,15 +205,11 @@ LookupRequest ReceptionLookups::reporterList(const QString& group, const QString
     return r;
 }
 
-LookupRequest ReceptionLookups::serviceList(const QString& group)
+LookupRequest ReceptionLookups::serviceList(ServiceGroup group)
 {
     // Only active services are offered: an inactive one would be refused on leaving the field.
     LookupRequest r = activeList("services");
-    const QString g = group.trimmed();
-    const QVariantList groups = g == QLatin1String("1")   ? QVariantList{0, 1}
-                                : g == QLatin1String("2") ? QVariantList{2}
-                                                          : QVariantList{0, 1, 2};
-    r.baseFilter.append({QStringLiteral("tcode"), groups});
+    r.baseFilter.append({QStringLiteral("tcode"), serviceKinds(group)});
     r.whileNarrowing = LookupRequest::WhileNarrowing::DropBaseFilter;
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reception/lookup_query.h"
+#include "reception/service_group.h"
 #include "shell/status.h"
 
 #include <QList>
@@ -54,10 +55,10 @@ struct Film {
 };
 
 // Whether the executor of a line is a sonography executor (g_aks2) rather than a radiology one
-// (g_aks): in the sonography group, and for a sonography service admitted under group "3".
-bool executorIsSonography(const QString& group, const QString& lineGroup);
-// Whether the reporting doctor comes from g_aks2: a sonography service admitted under group "3".
-bool reporterIsSonography(const QString& group, const QString& lineGroup);
+// (g_aks): in the sonography group, and for a sonography service admitted under mammography.
+bool executorIsSonography(reception::ServiceGroup group, const QString& lineGroup);
+// Whether the reporting doctor comes from g_aks2: a sonography service admitted under mammography.
+bool reporterIsSonography(reception::ServiceGroup group, const QString& lineGroup);
 
 // The code typed in a field as a number; nothing for an empty text or one that is not a number.
 std::optional<qint64> codeNumber(const QString& text);
@@ -77,13 +78,13 @@ public:
     Result<DoctorInfo> doctorByCouncilNumber(const QString& number);
 
     // The executor of the line: g_aks2 or the radiology executors (t_or_d = 0) by the group rule.
-    Result<CodeName> executor(const QString& group, const QString& lineGroup, const QString& code);
+    Result<CodeName> executor(reception::ServiceGroup group, const QString& lineGroup, const QString& code);
     // The reporting doctor: g_aks2 or any row of g_aks by the group rule.
-    Result<CodeName> reporter(const QString& group, const QString& lineGroup, const QString& code);
+    Result<CodeName> reporter(reception::ServiceGroup group, const QString& lineGroup, const QString& code);
 
-    // A service among those the group admits: "1" groups 0 and 1, "2" group 2, any other group
-    // 0, 1 and 2.
-    Result<ServiceInfo> service(const QString& group, const QString& code);
+    // A service among those the group admits: radiology groups 0 and 1, sonography group 2, any
+    // other group 0, 1 and 2.
+    Result<ServiceInfo> service(reception::ServiceGroup group, const QString& code);
 
     // The films a service uses by default, in the order they were defined.
     Result<QList<Film>> defaultFilms(qint64 service);
@@ -92,10 +93,10 @@ public:
     static LookupRequest groupList();
     static LookupRequest insurerList();
     static LookupRequest doctorList();  // carries nezam_p, takhasos, group and num_noskhe
-    static LookupRequest executorList(const QString& group, const QString& lineGroup);
-    static LookupRequest reporterList(const QString& group, const QString& lineGroup);
+    static LookupRequest executorList(reception::ServiceGroup group, const QString& lineGroup);
+    static LookupRequest reporterList(reception::ServiceGroup group, const QString& lineGroup);
     // Typing in the service list searches every service by name, whatever the group.
-    static LookupRequest serviceList(const QString& group);
+    static LookupRequest serviceList(reception::ServiceGroup group);
     static LookupRequest filmList();
     static LookupRequest discountGiverList();
     static LookupRequest wardList();

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <limits>
 
+using reception::ServiceGroup;
+
 namespace {
 
 std::optional<qint64> numberOf(const QString& text, qint64 limit)
@@ -32,7 +34,6 @@ std::optional<qint64> prescriptionOf(const TicketScreenValues& v)
 }
 
 double realOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // Amounts print grouped by thousands, as the cashier reads them.
 QString money(qint64 amount) { return groupedAmount(amount); }
@@ -46,15 +47,15 @@ Status TicketStore::checkScreen(const TicketScreenValues& values)
     return Status::success();
 }
 
-Result<TicketStore::Lines> TicketStore::prescriptionLines(const QString& group, qint64 file, qint64 prescription)
+Result<TicketStore::Lines> TicketStore::prescriptionLines(ServiceGroup group, qint64 file, qint64 prescription)
 {
     // The lines the reception grid shows for the group, of this prescription, in the order saved.
     const QString sql = LineTables::isSono(group)
-                            ? QStringLiteral("SELECT s.name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
+                            ? QStringLiteral("SELECT s.name AS service_name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
                                              "e.pardakhtibimar, e.sdate, e.stime FROM eventssono e "
                                              "LEFT OUTER JOIN services s ON s.code = e.service "
                                              "WHERE e.tservice = 2 AND e.rid = ? AND e.radif = ? ORDER BY e.row")
-                            : QStringLiteral("SELECT s.name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
+                            : QStringLiteral("SELECT s.name AS service_name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
                                              "e.pardakhtibimar, e.sdate, e.stime FROM eventsradio e "
                                              "LEFT OUTER JOIN services s ON s.code = e.service "
                                              "WHERE e.tservice IN (0, 1, 2) AND e.rid = ? AND e.radif = ? "
@@ -63,16 +64,16 @@ Result<TicketStore::Lines> TicketStore::prescriptionLines(const QString& group, 
     if (!rows)
         return rows.status();
     Lines out;
-    for (const QVariantList& r : rows->data) {
+    for (const Row r : *rows) {
         TicketLine line;
-        line.name = textOf(r[0]);
-        line.count = r[1].isNull() ? 1 : r[1].toLongLong();
-        line.tariff = Pricing::roundHalfEven(realOf(r[2]) * double(line.count));
-        line.insurer = Pricing::roundHalfEven(realOf(r[3]) * double(line.count));
-        line.patient = Pricing::roundHalfEven(realOf(r[4]) * double(line.count));
+        line.name = r.text("service_name");
+        line.count = r.isNull("tedadgrafi") ? 1 : r["tedadgrafi"].toLongLong();
+        line.tariff = Pricing::roundHalfEven(realOf(r["tarefeh"]) * double(line.count));
+        line.insurer = Pricing::roundHalfEven(realOf(r["pardakhtibimeh"]) * double(line.count));
+        line.patient = Pricing::roundHalfEven(realOf(r["pardakhtibimar"]) * double(line.count));
         out.services += line.name + QLatin1Char(',');
-        out.date = textOf(r[5]);
-        out.time = textOf(r[6]);
+        out.date = r.text("sdate");
+        out.time = r.text("stime");
         out.lines.push_back(std::move(line));
     }
     return out;
@@ -109,21 +110,23 @@ Result<Ticket> TicketStore::ticket(const TicketScreenValues& v)
 
     // What was paid for the prescription: vouchers, cheques and cash less refunds.
     const int tservice = LineTables::paymentService(v.group);
-    const QString paidSql = QStringLiteral("SELECT count(*), sum(mab_bon), sum(mab_check), sum(mab_naghd), "
-                                           "sum(barghasht) FROM d_pardakht "
+    const QString paidSql = QStringLiteral("SELECT count(*) AS payments, sum(mab_bon) AS vouchers, "
+                                           "sum(mab_check) AS cheques, sum(mab_naghd) AS cash, "
+                                           "sum(barghasht) AS refunds FROM d_pardakht "
                                            "WHERE rid = ? AND radif = ? AND tservice = ?");
     auto all = session_.db().query(paidSql, {file, prescription, tservice});
     if (!all)
         return all.status();
-    auto net = [](const QVariantList& r) {
-        return Pricing::roundHalfEven(realOf(r[1]) + realOf(r[2]) + realOf(r[3]) - realOf(r[4]));
+    auto net = [](const Row r) {
+        return Pricing::roundHalfEven(realOf(r["vouchers"]) + realOf(r["cheques"]) + realOf(r["cash"]) -
+                                      realOf(r["refunds"]));
     };
-    if (all->data[0][0].toLongLong() == 0) {
+    if (all->row(0)["payments"].toLongLong() == 0) {
         // Nothing paid yet: the debt is the one the reception screen shows.
         t.debt = v.debt;
         return t;
     }
-    t.paid = net(all->data[0]);
+    t.paid = net(all->row(0));
     t.debt = t.amountDue - t.paid;
 
     auto today = session_.ServerDate();
@@ -133,7 +136,7 @@ Result<Ticket> TicketStore::ticket(const TicketScreenValues& v)
                                       {file, prescription, tservice, *today});
     if (!todays)
         return todays.status();
-    t.paidToday = todays->data[0][0].toLongLong() == 0 ? 0 : net(todays->data[0]);
+    t.paidToday = todays->row(0)["payments"].toLongLong() == 0 ? 0 : net(todays->row(0));
     return t;
 }
 
@@ -206,8 +209,7 @@ Result<Receipt> TicketStore::printReceipt(const TicketScreenValues& v)
 
 QString TicketStore::reprintQuestion(int printed)
 {
-    return QStringLiteral("براي اين بيمار ") + QString::number(printed) + QStringLiteral(" باررسيد چاپ شده است") +
-           QStringLiteral(" مجددا انجام شود");
+    return ticket_text::reprintBefore + QString::number(printed) + ticket_text::reprintAfter;
 }
 
 TemplateData TicketStore::ticketData(const Ticket& t)

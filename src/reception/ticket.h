@@ -1,6 +1,8 @@
 #pragma once
 
 #include "printing/template_document.h"
+#include "reception/reception_messages.h"
+#include "reception/service_group.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -13,7 +15,7 @@ class Session;
 // asked for. The printouts are made from these values and the database, never through a shared
 // buffer table, so two desks printing at once each print their own patient.
 struct TicketScreenValues {
-    QString group;          // c_tservice: "2" sonography, anything else the radiology table
+    reception::ServiceGroup group = reception::ServiceGroup::Radiology;  // c_tservice: sonography or the radiology table
     QString fileNumber;     // sh_parvandeh
     QString prescription;   // radif
     QString patientName;    // first name, a blank, family name
@@ -89,11 +91,7 @@ private:
         QString services;
         QString date, time;
     };
-    Result<Lines> prescriptionLines(const QString& group, qint64 file, qint64 prescription);
+    Result<Lines> prescriptionLines(reception::ServiceGroup group, qint64 file, qint64 prescription);
 
     Session& session_;
 };
-
-namespace ticket_text {
-inline const QString noPrescription = QStringLiteral("بيمار و شماره نسخه مورد نظر را وارد نماييد");
-}  // namespace ticket_text

@@ -78,6 +78,20 @@ void withdrawOthersAccess(const QString& path)
 
 }  // namespace
 
+QVariant Row::operator[](const char* column) const
+{
+    const int c = rows_->column(QLatin1String(column));
+    if (c < 0 || index_ < 0 || index_ >= rows_->size())
+        return {};
+    return rows_->data[size_t(index_)].value(c);
+}
+
+QString Row::text(const char* column) const
+{
+    const QVariant v = (*this)[column];
+    return v.isNull() ? QString() : v.toString();
+}
+
 Database::Database(Engine engine, QString connectionName)
     : engine_(engine), connectionName_(std::move(connectionName))
 {

@@ -14,6 +14,24 @@
 
 class QSqlQuery;
 
+struct Rows;
+
+// One row of Rows, its values read by column name (case-insensitive): row["pid"]. A column the
+// statement did not select reads as a null value, as does a row past the end.
+class Row {
+public:
+    Row(const Rows& rows, int index) : rows_(&rows), index_(index) {}
+    QVariant operator[](const char* column) const;
+    // The value as text; null reads as an empty text.
+    QString text(const char* column) const;
+    bool isNull(const char* column) const { return (*this)[column].isNull(); }
+    int index() const { return index_; }
+
+private:
+    const Rows* rows_;
+    int index_;
+};
+
 // Rows read by a statement: column names and values by position.
 struct Rows {
     QStringList columns;
@@ -24,6 +42,22 @@ struct Rows {
     int column(const QString& name) const;  // case-insensitive; -1 when absent
     QVariant value(int row, const QString& name) const;
     QVariant first() const { return data.empty() || data[0].isEmpty() ? QVariant() : data[0][0]; }
+
+    // Named access: rows->row(0)["pid"], or for (const Row r : *rows).
+    Row row(int index) const { return Row(*this, index); }
+    struct Iterator {
+        const Rows* rows;
+        int index;
+        Row operator*() const { return Row(*rows, index); }
+        Iterator& operator++()
+        {
+            ++index;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return index != other.index; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
 };
 
 // The program's one database session. Every outside value is bound, never spliced into the text.

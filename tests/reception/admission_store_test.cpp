@@ -1,8 +1,11 @@
 #include "reception/admission_store.h"
+#include "reception/line_display.h"
 #include "shell/session.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
+
+using reception::ServiceGroup;
 
 namespace {
 
@@ -57,7 +60,7 @@ protected:
     AdmissionForm newPatient()
     {
         AdmissionForm f;
-        f.group = "1";
+        f.group = ServiceGroup::Radiology;
         f.insurerCode = "3";
         f.insNo = {"AB-1234", "0000", "00", "00"};
         f.name = "Maryam";
@@ -145,13 +148,14 @@ TEST_P(AdmissionStoreTest, NewPatientAndASecondLineOnTheSamePrescription)
     EXPECT_EQ(count("SELECT num_noskhe FROM rs_doctors WHERE code = 11"), 19);  // only a new patient uses one
 
     // Skull: 135900 + 168000 = 303900; patient 168000 x 30 % + 40800 = 91200 -> 91000; less 10000.
-    auto totals = store->RefreshTotals("1", "1", "1");
+    auto totals = store->RefreshTotals(ServiceGroup::Radiology, "1", "1");
     ASSERT_TRUE(totals);
     EXPECT_EQ(totals->prescription.tariff, 775800 + 3 * 303900);
     EXPECT_EQ(totals->prescription.patientPays, 233000 + 3 * 81000);
     EXPECT_EQ(totals->prescription.discount, 10000);  // not multiplied by the count
     EXPECT_EQ(totals->debt, 233000 + 3 * 81000);
-    EXPECT_EQ(again.discountPercent, "11");  // 10000 of 91000
+    ASSERT_TRUE(again.discount);
+    EXPECT_EQ(again.discount->percent, 11);  // 10000 of 91000
 
     // Leaving radif empty draws the next serial.
     AdmissionForm third = newPatient();
@@ -169,11 +173,11 @@ TEST_P(AdmissionStoreTest, RefusalsInTheirOrderWriteNothing)
     } cases[] = {
         {"no council number", [](AdmissionForm& f) { f.councilNumber.clear(); f.prescriptionKind = -1; },
          "نظام يا تخصص پزشک را وارد نماييد", "c_pezeshk"},
-        {"no prescription kind", [](AdmissionForm& f) { f.prescriptionKind = -1; f.group.clear(); },
+        {"no prescription kind", [](AdmissionForm& f) { f.prescriptionKind = -1; f.group.reset(); },
          "نوع نسخه پزشک را وارد نماييد", "noe_noskhe"},
-        {"short national code", [](AdmissionForm& f) { f.insurerCode = "5"; f.insNo = {"123456789", "0001", "01", "01"}; f.group.clear(); },
+        {"short national code", [](AdmissionForm& f) { f.insurerCode = "5"; f.insNo = {"123456789", "0001", "01", "01"}; f.group.reset(); },
          "آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد", "edtMeliCode"},
-        {"no group", [](AdmissionForm& f) { f.group.clear(); }, "ابتدا گروه سريس را انتخاب نماييد", "c_tservice"},
+        {"no group", [](AdmissionForm& f) { f.group.reset(); }, "ابتدا گروه سريس را انتخاب نماييد", "c_tservice"},
         {"no family name", [](AdmissionForm& f) { f.family.clear(); }, "اطلاعات جهت ثبت ناقص مي باشند", ""},
         {"letters in the count", [](AdmissionForm& f) { f.count = "2a"; }, "در اين قسمت فقط عدد وارد نماييد", "edtTedadGraf"},
         {"count 0", [](AdmissionForm& f) { f.count = "0"; }, "تعداد بايد بيشتر از صفر باشد", "edtTedadGraf"},
@@ -259,7 +263,7 @@ TEST_P(AdmissionStoreTest, MammographyMarksOnlyItsOwnFilesPrescription)
     ASSERT_TRUE(store->save(other).ok());  // file 2
 
     AdmissionForm mammo = newPatient();
-    mammo.group = "3";
+    mammo.group = ServiceGroup::Mammography;
     mammo.fileNumber = "1";
     mammo.prescription = "1";
     mammo.serviceCode = "301";
@@ -277,16 +281,16 @@ TEST_P(AdmissionStoreTest, MammographyMarksOnlyItsOwnFilesPrescription)
     ASSERT_TRUE(store->save(radio).ok());
     EXPECT_EQ(count("SELECT count(*) FROM eventsradio WHERE rid = 1 AND r_s_m = 1"), 0);
 
-    auto lines = store->fileLines("3", 1);
+    auto lines = store->fileLines(ServiceGroup::Mammography, 1);
     ASSERT_TRUE(lines);
-    EXPECT_EQ(lines->size(), 3);
-    EXPECT_EQ(lines->value(0, "geraphy_name").toString(), "Chest");
+    EXPECT_EQ(lines->size(), 3u);
+    EXPECT_EQ(lines->at(0).serviceName, "Chest");
 }
 
 TEST_P(AdmissionStoreTest, SonographyNumbersItsOwnPrescriptionsAndHasNoFilms)
 {
     AdmissionForm f = newPatient();
-    f.group = "2";
+    f.group = ServiceGroup::Sonography;
     f.serviceCode = "201";
     f.executor = "6";
     AdmissionOutcome a = store->save(f);
@@ -297,15 +301,15 @@ TEST_P(AdmissionStoreTest, SonographyNumbersItsOwnPrescriptionsAndHasNoFilms)
     EXPECT_EQ(count("SELECT count(*) FROM eventssono WHERE tservice = 2 AND pezeshk_p = 6"), 2);
     EXPECT_EQ(count("SELECT count(*) FROM film_ezafeh_r"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM eventsradio"), 0);
-    EXPECT_EQ(*store->fileOfPrescription("2", 2), std::optional<qint64>(1));
-    EXPECT_EQ(*store->fileOfPrescription("1", 2), std::optional<qint64>());
+    EXPECT_EQ(*store->fileOfPrescription(ServiceGroup::Sonography, 2), std::optional<qint64>(1));
+    EXPECT_EQ(*store->fileOfPrescription(ServiceGroup::Radiology, 2), std::optional<qint64>());
 }
 
 TEST_P(AdmissionStoreTest, EditRewritesTheLineAndMovesTheLetterhead)
 {
     ASSERT_TRUE(store->save(newPatient()).ok());
-    auto lines = store->fileLines("1", 1);
-    const ServiceLineView shown = AdmissionStore::ShowServiceLine(*lines, 0);
+    auto lines = store->fileLines(ServiceGroup::Radiology, 1);
+    const ServiceLineView shown = serviceLineView(lines->at(0));
 
     AdmissionForm f = newPatient();
     f.fileNumber = "1";
@@ -376,11 +380,11 @@ TEST_P(AdmissionStoreTest, DeleteRemovesTheLineAndItsOwnFilms)
     second.serviceCode = "102";
     second.films = {3};
     ASSERT_TRUE(store->save(second).ok());
-    auto lines = store->fileLines("1", 1);
-    ASSERT_EQ(lines->size(), 2);
+    auto lines = store->fileLines(ServiceGroup::Radiology, 1);
+    ASSERT_EQ(lines->size(), 2u);
 
     AdmissionForm f;
-    f.group = "1";
+    f.group = ServiceGroup::Radiology;
     expectRefused(store->remove(f), "پرونده اي جهت حذف گرافي باز نمي باشد", "sh_parvandeh");
     f.fileNumber = "1";
     expectRefused(store->remove(f), "شماره رديف مربوطه جهت حذف آن را وارد نماييد", "radif");
@@ -388,7 +392,7 @@ TEST_P(AdmissionStoreTest, DeleteRemovesTheLineAndItsOwnFilms)
     expectRefused(store->remove(f), "اين شماره رديف در اين شماره پرونده موجود نمي باشد", "radif");
 
     // The form still shows the second line's service; the first line is selected.
-    f.selectedRow = AdmissionStore::ShowServiceLine(*lines, 0).row;
+    f.selectedRow = lines->at(0).row;
     f.serviceCode = "102";
     AdmissionOutcome out = store->remove(f);
     ASSERT_TRUE(out.ok());
@@ -411,9 +415,9 @@ TEST_P(AdmissionStoreTest, LoadingAFileALineAndItsTotals)
     ASSERT_TRUE(store->save(f).ok());
     ASSERT_TRUE(db().exec("INSERT INTO d_pardakht (rid, radif, tservice, mab_naghd, mab_bon, mab_check, barghasht) "
                           "VALUES (1, 1, 1, 700000, 0, 0, 0)"));
-    auto lines = store->fileLines("1", 1);
-    ASSERT_EQ(lines->size(), 1);
-    const ServiceLineView v = AdmissionStore::ShowServiceLine(*lines, 0);
+    auto lines = store->fileLines(ServiceGroup::Radiology, 1);
+    ASSERT_EQ(lines->size(), 1u);
+    const ServiceLineView v = serviceLineView(lines->at(0));
     EXPECT_EQ(v.serviceCode, "101");
     EXPECT_EQ(v.count, "3");
     EXPECT_EQ(v.age, "42");
@@ -424,7 +428,7 @@ TEST_P(AdmissionStoreTest, LoadingAFileALineAndItsTotals)
     EXPECT_EQ(*store->lineFilms(1, 101), (QList<std::pair<qint64, QString>>{{1, "18x24"}, {2, "24x30"}}));
 
     // 233000 - 23300 = 209700 per service, three services: 629100; 700000 paid gives a credit.
-    auto t = store->lineTotals("1", *lines, 0);
+    auto t = store->lineTotals(ServiceGroup::Radiology, lines->at(0));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->line.patientPays, 629100);
     EXPECT_EQ(t->line.tariff, 3 * 775800);
@@ -435,7 +439,7 @@ TEST_P(AdmissionStoreTest, LoadingAFileALineAndItsTotals)
 
     ASSERT_TRUE(db().exec("UPDATE register SET tarkhis = 1"));
     EXPECT_EQ(store->LoadAdmission("1").status().message(), QStringLiteral("اين بيمار ترخيص شده است!"));
-    auto empty = store->RefreshTotals("1", "", "1");
+    auto empty = store->RefreshTotals(ServiceGroup::Radiology, "", "1");
     EXPECT_EQ(empty->prescription.tariff, 0);
 }
 

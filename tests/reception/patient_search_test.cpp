@@ -38,12 +38,12 @@ protected:
              {rid, rid, opened, insurer, QString::fromLatin1(number).remove(u'-'), number, kind});
         exec("INSERT INTO bimar (pid_s, name, family, paznum) VALUES (?, ?, ?, 1)", {rid, name, family});
     }
-    QStringList files(const Result<Rows>& rows)
+    QStringList files(const Result<std::vector<FoundPatient>>& rows)
     {
         EXPECT_TRUE(rows) << rows.message().toStdString();
         QStringList f;
-        for (int r = 0; rows && r < rows->size(); ++r)
-            f << rows->value(r, "rid").toString();
+        for (size_t r = 0; rows && r < rows->size(); ++r)
+            f << QString::number(rows->at(r).file);
         return f;
     }
     PatientSearch search() { return PatientSearch(db()); }
@@ -85,19 +85,19 @@ TEST_P(PatientSearchTest, ADateRangeKeepsFilesOpenedOrServedThen)
     request.sortIndex = 2;
     // File 2 was opened that day, file 5 has a radiology line then; inpatients never show.
     EXPECT_EQ(files(search().byName(request)), (QStringList{"2", "5"}));
-    request.group = QStringLiteral("2");  // sonography lines decide instead
+    request.group = reception::ServiceGroup::Sonography;  // sonography lines decide instead
     EXPECT_EQ(files(search().byName(request)), (QStringList{"2", "6"}));
     request.fromDate = QStringLiteral("03/ 1/  ");  // filled with zeros: from 03/01/00
     request.toDate = QStringLiteral("  /  /  ");
-    request.group = QStringLiteral("1");
+    request.group = reception::ServiceGroup::Radiology;
     EXPECT_EQ(files(search().byName(request)), (QStringList{"1", "2", "5"}));
 
     // The list's columns, with the insurer's name.
     auto rows = search().byName(request);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->columns.size(), PatientSearch::captions().size());
-    EXPECT_EQ(rows->value(0, "name_bimeh").toString(), QStringLiteral("تامين"));
-    EXPECT_EQ(rows->value(0, "ins_no").toString(), QStringLiteral("123456789000010203"));
+    EXPECT_EQ(PatientSearch::cells(rows->at(0)).size(), PatientSearch::captions().size());
+    EXPECT_EQ(rows->at(0).insurerName, QStringLiteral("تامين"));
+    EXPECT_EQ(rows->at(0).insuranceNumber, QStringLiteral("123456789000010203"));
 }
 
 TEST_P(PatientSearchTest, InsuranceNumbersFindTheirFiles)

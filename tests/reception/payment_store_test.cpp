@@ -109,7 +109,7 @@ protected:
     PaymentEntry entry(const char* cash, const char* voucher, const char* cheque, const char* refund)
     {
         PaymentEntry e;
-        e.group = QStringLiteral("1");
+        e.group = reception::ServiceGroup::Radiology;
         e.fileNumber = QStringLiteral("10");
         e.prescription = QStringLiteral("500");
         e.patientLoaded = true;
@@ -155,7 +155,7 @@ TEST_P(PaymentStoreTest, TheAccountIsReadForTheFileAndItsPatient)
     EXPECT_EQ(unknown.status().field(), QStringLiteral("sh_p"));
 
     // 120 300 owed shows as a debt of 120 500, and the cash box opens with it.
-    auto account = store().account(QStringLiteral("1"), QStringLiteral("10"));
+    auto account = store().account(reception::ServiceGroup::Radiology, QStringLiteral("10"));
     ASSERT_TRUE(account) << account.message().toStdString();
     EXPECT_EQ(account->cost, 120300);
     EXPECT_EQ(account->debt, 120500);
@@ -164,13 +164,13 @@ TEST_P(PaymentStoreTest, TheAccountIsReadForTheFileAndItsPatient)
 
     // Paid 150 000: a credit of 29 700, which opens in the refund box.
     seed::payment(db(), {10, 500, 1, 150000});
-    account = store().account(QStringLiteral("1"), QStringLiteral("10"));
+    account = store().account(reception::ServiceGroup::Radiology, QStringLiteral("10"));
     ASSERT_TRUE(account);
     EXPECT_EQ(account->debt, 0);
     EXPECT_EQ(account->credit, 29700);
     EXPECT_EQ(settle(account->debt, account->credit), fields("0", "0", "0", "29700"));
     // Sonography payments are another account.
-    EXPECT_EQ(store().account(QStringLiteral("2"), QStringLiteral("10"))->credit, 0);
+    EXPECT_EQ(store().account(reception::ServiceGroup::Sonography, QStringLiteral("10"))->credit, 0);
 }
 
 TEST_P(PaymentStoreTest, EachSaveCheckRefusesInItsOrderAndWritesNothing)
@@ -230,7 +230,7 @@ TEST_P(PaymentStoreTest, OnePaymentIsOneRowWithTheChequeItCarries)
 
     // A cash payment of a sonography line carries no cheque columns.
     PaymentEntry sono = entry("3000", "0", "0", "0");
-    sono.group = QStringLiteral("2");
+    sono.group = reception::ServiceGroup::Sonography;
     sono.credit = 50;
     sono.cheque = cheque(9);  // details kept from an earlier cheque are not written without an amount
     ASSERT_TRUE(store().save(sono));
@@ -270,7 +270,7 @@ TEST_P(PaymentStoreTest, OnePaymentIsOneRowWithTheChequeItCarries)
     ASSERT_EQ(grid->size(), 2u);
     EXPECT_EQ((*grid)[0].prescription, QStringLiteral("500"));
     // Only the radiology row counts in the radiology account.
-    EXPECT_EQ(store().account(QStringLiteral("1"), QStringLiteral("10"))->received, 125000);
+    EXPECT_EQ(store().account(reception::ServiceGroup::Radiology, QStringLiteral("10"))->received, 125000);
 }
 
 TEST_P(PaymentStoreTest, APaymentCanBeRecordedWithoutTheForm)
@@ -284,7 +284,7 @@ TEST_P(PaymentStoreTest, APaymentCanBeRecordedWithoutTheForm)
     // It stored the debt of the account as it was before the payment.
     EXPECT_EQ(paymentRows().value(0, QStringLiteral("bedehi")).toLongLong(), 120500);
     EXPECT_EQ(paymentRows().value(0, QStringLiteral("mab_check")).toLongLong(), 20500);
-    EXPECT_EQ(store().account(QStringLiteral("1"), QStringLiteral("10"))->debt, 0);
+    EXPECT_EQ(store().account(reception::ServiceGroup::Radiology, QStringLiteral("10"))->debt, 0);
 
     PaymentRequest back;
     back.fileNumber = 10;
@@ -299,16 +299,16 @@ TEST_P(PaymentStoreTest, APaymentCanBeRecordedWithoutTheForm)
 TEST_P(PaymentStoreTest, TheFileLinesOfferTheirPrescriptions)
 {
     seed::line(db(), {10, 900, 101, 1, 5, 0, 5}, /*sono=*/true);
-    auto radiology = store().fileLines(QStringLiteral("1"), QStringLiteral("10"));
+    auto radiology = store().fileLines(reception::ServiceGroup::Radiology, QStringLiteral("10"));
     ASSERT_TRUE(radiology) << radiology.message().toStdString();
-    ASSERT_EQ(radiology->size(), 2);
-    EXPECT_EQ(radiology->value(0, QStringLiteral("radif")).toString(), QStringLiteral("500"));
-    EXPECT_EQ(radiology->value(0, QStringLiteral("geraphy_name")).toString(), QStringLiteral("گرافي قفسه سينه"));
-    auto sono = store().fileLines(QStringLiteral("2"), QStringLiteral("10"));
+    ASSERT_EQ(radiology->size(), 2u);
+    EXPECT_EQ(radiology->at(0).prescription, 500);
+    EXPECT_EQ(radiology->at(0).serviceName, QStringLiteral("گرافي قفسه سينه"));
+    auto sono = store().fileLines(reception::ServiceGroup::Sonography, QStringLiteral("10"));
     ASSERT_TRUE(sono);
-    ASSERT_EQ(sono->size(), 1);
-    EXPECT_EQ(sono->value(0, QStringLiteral("radif")).toString(), QStringLiteral("900"));
-    EXPECT_TRUE(store().fileLines(QStringLiteral("1"), QString())->empty());
+    ASSERT_EQ(sono->size(), 1u);
+    EXPECT_EQ(sono->at(0).prescription, 900);
+    EXPECT_TRUE(store().fileLines(reception::ServiceGroup::Radiology, QString())->empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PaymentStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

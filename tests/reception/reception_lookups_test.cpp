@@ -9,6 +9,8 @@
 
 using namespace reception_lookup;
 
+using reception::ServiceGroup;
+
 namespace {
 
 class ReceptionLookupsTest : public EngineTest {
@@ -55,16 +57,16 @@ TEST_P(ReceptionLookupsTest, CodesFindTheirRowAndOnlyActiveRowsShowAName)
         {"discount giver", [](auto& l) { return l.discountGiver("1"); }, true, true, QStringLiteral("مدير مرکز نمونه")},
         {"film", [](auto& l) { return l.film("1"); }, true, true, QStringLiteral("فيلم 18×24")},
         // Executors: radiology takes technicians only, sonography its own table.
-        {"radiology executor", [](auto& l) { return l.executor("1", "1", "3"); }, true, true,
+        {"radiology executor", [](auto& l) { return l.executor(ServiceGroup::Radiology, "1", "3"); }, true, true,
          QStringLiteral("کارشناس نمونه پرتو يکم")},
-        {"a radiologist is no executor", [](auto& l) { return l.executor("1", "1", "1"); }, false, false, {}},
-        {"sonography executor", [](auto& l) { return l.executor("2", "2", "1"); }, true, true,
+        {"a radiologist is no executor", [](auto& l) { return l.executor(ServiceGroup::Radiology, "1", "1"); }, false, false, {}},
+        {"sonography executor", [](auto& l) { return l.executor(ServiceGroup::Sonography, "2", "1"); }, true, true,
          QStringLiteral("دکتر نمونه سونوگرافی يکم")},
-        {"sonography service under group 3", [](auto& l) { return l.executor("3", "2", "3"); }, true, true,
+        {"sonography service under group 3", [](auto& l) { return l.executor(ServiceGroup::Mammography, "2", "3"); }, true, true,
          QStringLiteral("دکتر نمونه سونوگرافی سوم")},
-        {"reporting radiologist", [](auto& l) { return l.reporter("1", "1", "1"); }, true, true,
+        {"reporting radiologist", [](auto& l) { return l.reporter(ServiceGroup::Radiology, "1", "1"); }, true, true,
          QStringLiteral("دکتر نمونه راديولوژيست يکم")},
-        {"reporting sonographer under group 3", [](auto& l) { return l.reporter("3", "2", "2"); }, true, true,
+        {"reporting sonographer under group 3", [](auto& l) { return l.reporter(ServiceGroup::Mammography, "2", "2"); }, true, true,
          QStringLiteral("دکتر نمونه سونوگرافی دوم")},
     };
     for (const auto& c : cases) {
@@ -81,25 +83,26 @@ TEST_P(ReceptionLookupsTest, CodesFindTheirRowAndOnlyActiveRowsShowAName)
 TEST_P(ReceptionLookupsTest, ServicesAreFoundWithinTheirGroup)
 {
     const struct {
-        const char* group;
+        ServiceGroup group;
         const char* code;
         bool found;
         QString lineGroup;
     } cases[] = {
-        {"1", "1000", true, "1"}, {"1", "500", true, "0"},  // shown while typing, refused on leaving
-        {"1", "2000", false, {}}, {"2", "2000", true, "2"}, {"2", "1000", false, {}},
-        {"3", "2000", true, "2"}, {"3", "500", true, "0"},
+        {ServiceGroup::Radiology, "1000", true, "1"}, {ServiceGroup::Radiology, "500", true, "0"},  // shown while typing, refused on leaving
+        {ServiceGroup::Radiology, "2000", false, {}}, {ServiceGroup::Sonography, "2000", true, "2"},
+        {ServiceGroup::Sonography, "1000", false, {}}, {ServiceGroup::Mammography, "2000", true, "2"},
+        {ServiceGroup::Mammography, "500", true, "0"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.group) + "/" + c.code);
-        auto r = lookups().service(QLatin1String(c.group), QLatin1String(c.code));
+        SCOPED_TRACE(reception::codeOfGroup(c.group).toStdString() + "/" + c.code);
+        auto r = lookups().service(c.group, QLatin1String(c.code));
         ASSERT_TRUE(r) << r.message().toStdString();
         EXPECT_EQ(r->found, c.found);
         EXPECT_EQ(r->lineGroup, c.lineGroup);
     }
-    auto chest = lookups().service("1", "1000");
+    auto chest = lookups().service(ServiceGroup::Radiology, "1000");
     EXPECT_EQ(chest->rvuCode, QStringLiteral("701005"));
-    EXPECT_EQ(lookups().service("1", "500")->rvuCode, QStringLiteral("-1"));
+    EXPECT_EQ(lookups().service(ServiceGroup::Radiology, "500")->rvuCode, QStringLiteral("-1"));
 }
 
 TEST_P(ReceptionLookupsTest, DoctorsByCodeAndByCouncilNumber)
@@ -148,12 +151,12 @@ TEST_P(ReceptionLookupsTest, DefaultFilmsComeInTheirOrderAndListsKeepTheGroupRul
         c.sort();
         return c;
     };
-    EXPECT_EQ(codes(ReceptionLookups::executorList("1", "1")), (QStringList{"3", "4", "5"}));
-    EXPECT_EQ(codes(ReceptionLookups::reporterList("1", "1")), (QStringList{"1", "2"}));
-    EXPECT_EQ(codes(ReceptionLookups::executorList("2", "")), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(codes(ReceptionLookups::serviceList("2")).size(), 25);
+    EXPECT_EQ(codes(ReceptionLookups::executorList(ServiceGroup::Radiology, "1")), (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(codes(ReceptionLookups::reporterList(ServiceGroup::Radiology, "1")), (QStringList{"1", "2"}));
+    EXPECT_EQ(codes(ReceptionLookups::executorList(ServiceGroup::Sonography, "")), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(codes(ReceptionLookups::serviceList(ServiceGroup::Sonography)).size(), 25);
     // Typing in the radiology service list searches every group by name.
-    const QStringList byName = codes(ReceptionLookups::serviceList("1"), QStringLiteral("داپلر"));
+    const QStringList byName = codes(ReceptionLookups::serviceList(ServiceGroup::Radiology), QStringLiteral("داپلر"));
     EXPECT_EQ(byName.size(), 5);
     EXPECT_TRUE(byName.contains("2021"));
 }

@@ -42,7 +42,7 @@ protected:
     TicketScreenValues screen()
     {
         TicketScreenValues v;
-        v.group = QStringLiteral("1");
+        v.group = reception::ServiceGroup::Radiology;
         v.fileNumber = QStringLiteral("10");
         v.prescription = QStringLiteral("500");
         v.patientName = QStringLiteral("مريم احمدي");

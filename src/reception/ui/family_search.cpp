@@ -1,6 +1,7 @@
 #include "reception/ui/family_search.h"
 
 #include "reception/patient_search.h"
+#include "reception/reception_messages.h"
 #include "shell/session.h"
 #include "shell/shamsi_date.h"
 #include "shell/ui/dialog_look.h"
@@ -23,8 +24,6 @@
 namespace {
 
 using namespace form_keys;
-
-const QString kBadDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
 
 // Letters of either keyboard, digits and blanks narrow the list.
 bool narrows(const QKeyEvent* event)
@@ -155,34 +154,31 @@ void Tfind_familyB::resetBoxes()
 void Tfind_familyB::showSearch()
 {
     resetBoxes();
-    fill(Rows{});
+    fill({});
     show();
     raise();
     activateWindow();
     family_->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfind_familyB::showFound(const Rows& rows)
+void Tfind_familyB::showFound(const std::vector<FoundPatient>& files)
 {
     resetBoxes();
-    fill(rows);
+    fill(files);
     show();
     raise();
     activateWindow();
     grid_->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfind_familyB::fill(const Rows& rows)
+void Tfind_familyB::fill(const std::vector<FoundPatient>& files)
 {
     model_->removeRows(0, model_->rowCount());
-    for (const QVariantList& r : rows.data) {
+    for (const FoundPatient& file : files) {
         QList<QStandardItem*> items;
-        for (int c = 0; c < 7; ++c) {
-            auto* item = new QStandardItem(r.value(c).isNull() ? QString() : r.value(c).toString());
-            if (c == 0)
-                item->setData(r.value(0), Qt::UserRole);
-            items << item;
-        }
+        for (const QString& cell : PatientSearch::cells(file))
+            items << new QStandardItem(cell);
+        items.first()->setData(file.file, Qt::UserRole);
         model_->appendRow(items);
     }
     if (model_->rowCount() > 0)
@@ -224,7 +220,7 @@ void Tfind_familyB::dateLeft(MaskEdit* box)
         return;
     box->setText(FillMaskDate(box->text()));
     if (!IsValidShamsiDate(box->text(), session_.century())) {
-        Terrore::showError(this, kBadDate);
+        Terrore::showError(this, reception_text::badDate);
         box->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "shell/database.h"
+#include "reception/patient_search.h"
+#include "reception/service_group.h"
 #include "shell/ui/keyboard_dialog.h"
 
+#include <vector>
 
 class MaskEdit;
 class QComboBox;
@@ -24,15 +26,15 @@ class Tfind_familyB : public KeyboardDialog {
 public:
     explicit Tfind_familyB(Session& session, QWidget* parent = nullptr);
 
-    // The reception's group: "2" looks at sonography lines for the date range.
-    void setGroup(const QString& group) { group_ = group; }
+    // The reception's group: sonography looks at sonography lines for the date range.
+    void setGroup(reception::ServiceGroup group) { group_ = group; }
 
     // Opens the search afresh: names empty, both dates today, the first sort order, the family
     // name box focused.
     void showSearch();
     // Opens the search on rows found elsewhere (the files holding an insurance number), with the
     // result grid focused.
-    void showFound(const Rows& rows);
+    void showFound(const std::vector<FoundPatient>& files);
 
     // "مشاهده": runs the search for the boxes; false when the database refused (shown).
     bool search();
@@ -47,12 +49,12 @@ protected:
 
 private:
     void resetBoxes();
-    void fill(const Rows& rows);
+    void fill(const std::vector<FoundPatient>& files);
     bool gridKey(QKeyEvent* event);
     void dateLeft(MaskEdit* box);
 
     Session& session_;
-    QString group_ = QStringLiteral("1");
+    reception::ServiceGroup group_ = reception::ServiceGroup::Radiology;
     QLineEdit* family_;
     QLineEdit* name_;
     MaskEdit* from_;

@@ -1,5 +1,6 @@
 #include "reception/ui/file_lines_list.h"
 
+#include "reception/line_display.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/form_keys.h"
 
@@ -11,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : KeyboardDialog(parent)
+Tbimeh::Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent) : KeyboardDialog(parent)
 {
     setObjectName(QStringLiteral("Tbimeh"));
     setWindowTitle(QStringLiteral("ليست گرافي هاي اين بيمار"));
@@ -19,24 +20,14 @@ Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : KeyboardDialog(parent)
     setFont(dialog_look::persianFont(10));
     setModal(true);
 
-    const struct {
-        const char* column;
-        QString caption;
-    } shown[] = {{"radif", QStringLiteral("ش نسخه")},
-                 {"sdate", QStringLiteral("تاريخ پذيرش")},
-                 {"stime", QStringLiteral("ساعت پذيرش")},
-                 {"geraphy_name", QStringLiteral("گرافي")}};
     model_ = new QStandardItemModel(this);
-    QStringList captions;
-    for (const auto& s : shown)
-        captions << s.caption;
-    model_->setHorizontalHeaderLabels(captions);
-    for (int r = 0; r < lines.size(); ++r) {
+    model_->setHorizontalHeaderLabels({QStringLiteral("ش نسخه"), QStringLiteral("تاريخ پذيرش"),
+                                       QStringLiteral("ساعت پذيرش"), QStringLiteral("گرافي")});
+    for (int r = 0; r < int(lines.size()); ++r) {
+        const ServiceLine& line = lines[size_t(r)];
         QList<QStandardItem*> items;
-        for (const auto& s : shown) {
-            const QVariant v = lines.value(r, QLatin1String(s.column));
-            items << new QStandardItem(v.isNull() ? QString() : v.toString());
-        }
+        for (const QString& cell : {LineDisplay::number(line.prescription), line.date, line.time, line.serviceName})
+            items << new QStandardItem(cell);
         items.first()->setData(r, Qt::UserRole);
         model_->appendRow(items);
     }
@@ -78,7 +69,7 @@ Tbimeh::Tbimeh(const Rows& lines, QWidget* parent) : KeyboardDialog(parent)
     resize(520, 360);
 }
 
-std::optional<int> Tbimeh::pick(const Rows& lines, QWidget* parent)
+std::optional<int> Tbimeh::pick(const std::vector<ServiceLine>& lines, QWidget* parent)
 {
     Tbimeh dialog(lines, parent);
     dialog.exec();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "shell/database.h"
+#include "reception/service_line.h"
 #include "shell/ui/keyboard_dialog.h"
 
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QPushButton;
@@ -14,16 +15,16 @@ class QTableView;
 // admission date and time and the service's name. Enter in the grid, a double click or
 // "نمايش گزارش" picks the current line; "خروج (F10)", F10 or Esc leave without one.
 //
-// The rows are those AdmissionStore::fileLines gives (columns radif, sdate, stime, geraphy_name;
-// any other columns are carried along for the caller).
+// The lines are those AdmissionStore::fileLines gives; the caller reads what it needs of the one
+// picked.
 class Tbimeh : public KeyboardDialog {
     Q_OBJECT
 public:
-    explicit Tbimeh(const Rows& lines, QWidget* parent = nullptr);
+    explicit Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent = nullptr);
 
     // Shows the list modally: the index of the line picked in `lines`, or nothing when it was left
     // or there was no line to pick.
-    static std::optional<int> pick(const Rows& lines, QWidget* parent = nullptr);
+    static std::optional<int> pick(const std::vector<ServiceLine>& lines, QWidget* parent = nullptr);
 
     const std::optional<int>& chosen() const { return chosen_; }
     void pickCurrent();

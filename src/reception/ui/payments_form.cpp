@@ -2,6 +2,7 @@
 
 #include "reception/ui/cheque_form.h"
 #include "reception/ui/discount_ledger_form.h"
+#include "reception/line_display.h"
 #include "reception/ui/file_lines_list.h"
 #include "shell/persian_text.h"
 #include "shell/session.h"
@@ -24,6 +25,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using reception::ServiceGroup;
+
 namespace {
 
 using namespace form_keys;
@@ -36,7 +39,7 @@ void setIfChanged(QLineEdit* box, const QString& text)
 
 }  // namespace
 
-PaymentsClosed openPayments(Session& session, QWidget* parent, const QString& group, const QString& fileNumber,
+PaymentsClosed openPayments(Session& session, QWidget* parent, ServiceGroup group, const QString& fileNumber,
                             const QString& prescription)
 {
     Tpar_kol form(session, parent);
@@ -214,7 +217,7 @@ Tpar_kol::Tpar_kol(Session& session, QWidget* parent) : KeyboardDialog(parent), 
     resize(760, 520);
 }
 
-void Tpar_kol::prepare(const QString& group, const QString& fileNumber, const QString& prescription)
+void Tpar_kol::prepare(ServiceGroup group, const QString& fileNumber, const QString& prescription)
 {
     group_ = group;
     file_->setText(fileNumber.trimmed());
@@ -364,8 +367,7 @@ void Tpar_kol::pickPrescription()
         return;
     }
     const auto picked = Tbimeh::pick(*lines, this);
-    const QVariant radif = picked ? lines->value(*picked, QStringLiteral("radif")) : QVariant();
-    prescription_->setText(radif.isNull() ? QString() : radif.toString());
+    prescription_->setText(picked ? LineDisplay::number((*lines)[size_t(*picked)].prescription) : QString());
 }
 
 void Tpar_kol::refuse(const Status& status)

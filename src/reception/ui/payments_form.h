@@ -21,11 +21,11 @@ struct PaymentsClosed {
     qint64 credit = 0;
 };
 
-// Opens the payments form modally for the reception screen's group ("2" sonography, anything else
-// radiology), file and prescription numbers, and returns when the cashier closes it. The reception
-// screen then puts the debt and credit in bedehi and talabi (when a file is open there) and
-// refreshes its totals.
-PaymentsClosed openPayments(Session& session, QWidget* parent, const QString& group, const QString& fileNumber,
+// Opens the payments form modally for the reception screen's group (sonography pays sonography
+// lines, any other group radiology), file and prescription numbers, and returns when the cashier
+// closes it. The reception screen then puts the debt and credit in bedehi and talabi (when a file
+// is open there) and refreshes its totals.
+PaymentsClosed openPayments(Session& session, QWidget* parent, reception::ServiceGroup group, const QString& fileNumber,
                             const QString& prescription);
 
 // The payments of one patient file. Showing it with a file number loads the patient and the
@@ -44,7 +44,7 @@ public:
     explicit Tpar_kol(Session& session, QWidget* parent = nullptr);
 
     // Sets the group and the two numbers for the next show.
-    void prepare(const QString& group, const QString& fileNumber, const QString& prescription);
+    void prepare(reception::ServiceGroup group, const QString& fileNumber, const QString& prescription);
 
     void save();
     void openDiscounts();
@@ -71,7 +71,7 @@ private:
 
     Session& session_;
     PaymentStore store_;
-    QString group_;
+    reception::ServiceGroup group_ = reception::ServiceGroup::Radiology;
     bool patientLoaded_ = false;
     PaymentRules::AmountFields amounts_;
     PatientAccount account_;

@@ -2,8 +2,10 @@
 
 #include "basedata/doctor_store.h"
 #include "reception/insurance_number.h"
+#include "reception/line_display.h"
 #include "reception/patient_search.h"
 #include "reception/pricing.h"
+#include "reception/reception_messages.h"
 #include "reception/ui/family_search.h"
 #include "reception/ui/ins_no_frame.h"
 #include "reception/ui/payments_form.h"
@@ -42,28 +44,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using reception::ServiceGroup;
+
 using reception_lookup::ReceptionLookups;
 
 namespace {
 
 using namespace form_keys;
 
-// The system's own messages.
-namespace text {
-const QString unknownGroup = QStringLiteral("اين کد گروه سرويس موجود نمي باشد");
-const QString unknownInsurer = QStringLiteral(". اين كد بيمه موجود نمي باشد");
-const QString badDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
-const QString bookletExpired = QStringLiteral("تاريخ اعتبار دفترچه تمام شده است . ");
-const QString oldPrescription = QStringLiteral("بيش از 20 روز از تاريخ نسخه گذشته");
-const QString unknownCode = QStringLiteral(". اين كد موجود نمي باشد");
-const QString doctorNotAccepted = QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد");
-const QString fewLetterheads = QStringLiteral("تعداد سربرگ كمتر از 10 ميباشد");
-const QString unknownWard = QStringLiteral(". اين كد بيمه موجود نمي باشد");
-const QString unknownService = QStringLiteral(". گرافي اي با اين كد موجود نمي باشد");
-const QString groupFirst = QStringLiteral("ابتدا گروه سريس را انتخاب نماييد");
-const QString unknownFilm = QStringLiteral(". اين كد فيلم موجود نمي باشد");
-const QString filmNotAccepted = QStringLiteral(".كد اين فيلم در حال حاضر قابل قبول نمي باشد");
-}  // namespace text
+namespace text = reception_text;
 
 // The grey of a field that does not apply.
 constexpr quint32 kLockedPartColor = 14079702;
@@ -672,7 +661,7 @@ void Tpaziresh_pasokh::buildCommands()
     command("mnuNext", QStringLiteral("بيمار بعدي"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { nextPrescription(); });
     command("mnuGroupOne", QString(), QKeySequence(Qt::ALT | Qt::Key_F1), [this] {
         if (pages_->currentWidget() == reception_)
-            cTservice_->setText(QStringLiteral("1"));
+            cTservice_->setText(reception::codeOfGroup(ServiceGroup::Radiology));
     });
     command("mnuQuote", QStringLiteral("استعلام قيمت"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { showQuote(); });
     command("mnuStatement", QStringLiteral("صورتحساب بيمار"), {}, {}, false);
@@ -769,10 +758,10 @@ void Tpaziresh_pasokh::wireFields()
         {cTservice_, pickPair(cTservice_, nTservice_, [] { return ReceptionLookups::groupList(); })},
         {cBimeh_, pickPair(cBimeh_, nBimeh_, [] { return ReceptionLookups::insurerList(); })},
         {cGAks_, pickPair(cGAks_, nGAks_,
-                          [this] { return ReceptionLookups::executorList(cTservice_->text(), etCode_->text()); })},
+                          [this] { return ReceptionLookups::executorList(group(), etCode_->text()); })},
         {cPP_, pickPair(cPP_, nPP_,
-                        [this] { return ReceptionLookups::reporterList(cTservice_->text(), etCode_->text()); })},
-        {cGeraphy_, pickPair(cGeraphy_, nullptr, [this] { return ReceptionLookups::serviceList(cTservice_->text()); })},
+                        [this] { return ReceptionLookups::reporterList(group(), etCode_->text()); })},
+        {cGeraphy_, pickPair(cGeraphy_, nullptr, [this] { return ReceptionLookups::serviceList(group()); })},
         {cFilm_, pickPair(cFilm_, nFilm_, [] { return ReceptionLookups::filmList(); })},
         {cTakhfifD_, [this, pickGiver = pickPair(cTakhfifD_, nullptr, [] { return ReceptionLookups::discountGiverList(); })] {
              pickGiver();
@@ -782,7 +771,7 @@ void Tpaziresh_pasokh::wireFields()
          }},
         {cPlace_, pickPair(cPlace_, nPlace_, [] { return ReceptionLookups::wardList(); })},
         {shParvandeh_, [this] {
-             familySearch()->setGroup(cTservice_->text());
+             familySearch()->setGroup(group());
              familySearch()->showSearch();
          }},
         {cPezeshk_, [this] {
@@ -825,8 +814,8 @@ void Tpaziresh_pasokh::wireFields()
                 showSystemError(this, found.message());
         });
     };
-    nameOf(cGAks_, nGAks_, [this](const QString& c) { return lookups_.executor(cTservice_->text(), etCode_->text(), c); });
-    nameOf(cPP_, nPP_, [this](const QString& c) { return lookups_.reporter(cTservice_->text(), etCode_->text(), c); });
+    nameOf(cGAks_, nGAks_, [this](const QString& c) { return lookups_.executor(group(), etCode_->text(), c); });
+    nameOf(cPP_, nPP_, [this](const QString& c) { return lookups_.reporter(group(), etCode_->text(), c); });
     nameOf(cPlace_, nPlace_, [this](const QString& c) { return lookups_.ward(c); });
     nameOf(cFilm_, nFilm_, [this](const QString& c) { return lookups_.film(c); });
     connect(cGeraphy_, &QLineEdit::textChanged, this, &Tpaziresh_pasokh::serviceTyped);
@@ -843,7 +832,7 @@ void Tpaziresh_pasokh::wireFields()
     connect(insNo_, &TfraInsNo::pageLeft, this, [this](const QString& page) { shDaftar_->setText(page); });
 
     connect(findR_, &QToolButton::clicked, this, [this] {
-        familySearch()->setGroup(cTservice_->text());
+        familySearch()->setGroup(group());
         familySearch()->showSearch();
     });
 }
@@ -886,7 +875,7 @@ void Tpaziresh_pasokh::showEvent(QShowEvent* event)
     totals_.value(QStringLiteral("talabi"))->setText(QStringLiteral("0"));
     currentUser_->setText(session_.CurrentUserName);
     pages_->setCurrentWidget(reception_);
-    cTservice_->setText(QStringLiteral("1"));
+    cTservice_->setText(reception::codeOfGroup(ServiceGroup::Radiology));
     showFilmControls(true);
     auto next = session_.ComputeNextRadif();
     if (next)
@@ -941,7 +930,7 @@ void Tpaziresh_pasokh::ClearAdmission()
     noeBimary_->setCurrentIndex(0);
     mamoGh_->setChecked(false);
     saratan_->setChecked(false);
-    lines_ = Rows{};
+    lines_.clear();
     currentLine_ = -1;
     model_->removeRows(0, model_->rowCount());
 }
@@ -967,6 +956,17 @@ void Tpaziresh_pasokh::lockDiscount(bool locked)
 }
 
 void Tpaziresh_pasokh::showError(const QString& message) { Terrore::showError(this, message); }
+
+std::optional<ServiceGroup> Tpaziresh_pasokh::chosenGroup() const
+{
+    return reception::groupOfCode(cTservice_->text());
+}
+
+// Where no group is chosen the screen reads and looks up as for any other group.
+ServiceGroup Tpaziresh_pasokh::group() const
+{
+    return chosenGroup().value_or(ServiceGroup::Other);
+}
 
 bool Tpaziresh_pasokh::isTamin() const
 {
@@ -1044,7 +1044,6 @@ void Tpaziresh_pasokh::groupLeft()
 
 void Tpaziresh_pasokh::applyGroup()
 {
-    const QString group = cTservice_->text().trimmed();
     auto resetFor = [this](bool sono) {
         for (QLineEdit* e : {cGAks_, nGAks_, cPP_, nPP_, tozihat_})
             e->clear();
@@ -1059,16 +1058,22 @@ void Tpaziresh_pasokh::applyGroup()
         radif_->clear();
         shParvandeh_->clear();
     };
-    if (group == QLatin1String("1")) {
+    switch (group()) {
+    case ServiceGroup::Radiology:
         resetFor(false);
-    } else if (group == QLatin1String("3")) {
+        break;
+    case ServiceGroup::Mammography:
         if (!filmControlsShown()) {
             resetFor(false);
             tozihat_->clear();
         }
         actions_.value(QStringLiteral("ezafeh"))->setEnabled(true);
-    } else if (group == QLatin1String("2")) {
+        break;
+    case ServiceGroup::Sonography:
         resetFor(true);
+        break;
+    case ServiceGroup::Other:
+        break;
     }
 }
 
@@ -1125,28 +1130,28 @@ bool Tpaziresh_pasokh::loadFile()
 void Tpaziresh_pasokh::reloadLines()
 {
     // The selected line stays selected when it is still there.
-    const bool keeping = currentLine_ >= 0 && currentLine_ < lines_.size();
-    const qint64 keep = keeping ? lines_.value(currentLine_, QStringLiteral("row")).toLongLong() : -1;
-    lines_ = Rows{};
+    const bool keeping = currentLine_ >= 0 && currentLine_ < int(lines_.size());
+    const qint64 keep = keeping ? lines_[size_t(currentLine_)].row : -1;
+    lines_.clear();
     currentLine_ = -1;
     model_->removeRows(0, model_->rowCount());
     const auto file = reception_lookup::codeNumber(shParvandeh_->text());
     if (!file)
         return;
-    auto rows = store_.fileLines(cTservice_->text(), *file);
+    auto rows = store_.fileLines(group(), *file);
     if (!rows) {
         showSystemError(this, rows.message());
         return;
     }
     lines_ = std::move(*rows);
-    for (int r = 0; r < lines_.size(); ++r) {
+    for (int r = 0; r < int(lines_.size()); ++r) {
+        const ServiceLine& line = lines_[size_t(r)];
         QList<QStandardItem*> items;
-        for (const char* column : {"radif", "sdate", "stime", "service", "geraphy_name"}) {
-            const QVariant v = lines_.value(r, QLatin1String(column));
-            items << new QStandardItem(v.isNull() ? QString() : v.toString());
-        }
+        for (const QString& cell : {LineDisplay::number(line.prescription), line.date, line.time,
+                                    LineDisplay::number(line.service), line.serviceName})
+            items << new QStandardItem(cell);
         model_->appendRow(items);
-        if (keeping && lines_.value(r, QStringLiteral("row")).toLongLong() == keep)
+        if (keeping && line.row == keep)
             currentLine_ = r;
     }
     selectGridRow(currentLine_);
@@ -1164,7 +1169,7 @@ void Tpaziresh_pasokh::selectGridRow(int row)
 
 void Tpaziresh_pasokh::RefreshTotals()
 {
-    auto totals = store_.RefreshTotals(cTservice_->text(), shParvandeh_->text(), radif_->text());
+    auto totals = store_.RefreshTotals(group(), shParvandeh_->text(), radif_->text());
     if (!totals) {
         showSystemError(this, totals.message());
         return;
@@ -1201,7 +1206,7 @@ void Tpaziresh_pasokh::prescriptionLeft()
 
 void Tpaziresh_pasokh::showPrescription(qint64 number)
 {
-    auto file = store_.fileOfPrescription(cTservice_->text(), number);
+    auto file = store_.fileOfPrescription(group(), number);
     if (!file) {
         showSystemError(this, file.message());
         return;
@@ -1216,8 +1221,8 @@ void Tpaziresh_pasokh::showPrescription(qint64 number)
     radif_->setText(QString::number(number));
     // The prescription typed, not the file's first one.
     int index = 0;
-    for (int r = 0; r < lines_.size(); ++r) {
-        if (lines_.value(r, QStringLiteral("radif")).toLongLong() == number) {
+    for (int r = 0; r < int(lines_.size()); ++r) {
+        if (lines_[size_t(r)].prescription == number) {
             index = r;
             break;
         }
@@ -1229,18 +1234,19 @@ void Tpaziresh_pasokh::ShowServiceLine(int index)
 {
     if (lines_.empty())
         return;
-    if (index < 0 || index >= lines_.size())
+    if (index < 0 || index >= int(lines_.size()))
         index = 0;
     ExitsSuppressed quiet(this);
-    const ServiceLineView v = AdmissionStore::ShowServiceLine(lines_, index);
+    const ServiceLine& line = lines_[size_t(index)];
+    const ServiceLineView v = serviceLineView(line);
     currentLine_ = index;
     selectGridRow(index);
 
     radif_->setText(v.prescription);
     cGeraphy_->setText(v.serviceCode);
     tedadGraf_->setText(v.count);
-    if (cTservice_->text().trimmed() == QLatin1String("1") && v.group == QLatin1String("3"))
-        cTservice_->setText(QStringLiteral("3"));
+    if (chosenGroup() == ServiceGroup::Radiology && v.mammography)
+        cTservice_->setText(reception::codeOfGroup(ServiceGroup::Mammography));
     cBimeh_->setText(v.insurerCode);
     ApplyInsurerKind();
     insNo_->setParts(InsuranceNumber::fromStored(v.insNoTamin, isTamin()));
@@ -1274,7 +1280,7 @@ void Tpaziresh_pasokh::ShowServiceLine(int index)
     cPezeshk_->setText(v.doctorCode);
     nezamP_->setText(v.councilNumber);
 
-    auto totals = store_.lineTotals(cTservice_->text(), lines_, index);
+    auto totals = store_.lineTotals(group(), line);
     if (totals)
         showTotals(*totals, false);
     else
@@ -1283,8 +1289,7 @@ void Tpaziresh_pasokh::ShowServiceLine(int index)
     filmM_->clear();
     cFilmM_->clear();
     filmsProposedFor_ = v.serviceCode;
-    const QString group = cTservice_->text().trimmed();
-    if (group == QLatin1String("1") || group == QLatin1String("3")) {
+    if (chosenGroup() == ServiceGroup::Radiology || chosenGroup() == ServiceGroup::Mammography) {
         const auto prescription = reception_lookup::codeNumber(v.prescription);
         const auto service = reception_lookup::codeNumber(v.serviceCode);
         if (prescription && service) {
@@ -1341,7 +1346,7 @@ void Tpaziresh_pasokh::meliCodeLeft()
     }
     if (rows->empty())
         return;
-    familySearch()->setGroup(cTservice_->text());
+    familySearch()->setGroup(group());
     familySearch()->showFound(*rows);
 }
 
@@ -1547,7 +1552,7 @@ void Tpaziresh_pasokh::wardLeft()
 // The service.
 void Tpaziresh_pasokh::serviceTyped()
 {
-    auto found = lookups_.service(cTservice_->text(), cGeraphy_->text());
+    auto found = lookups_.service(group(), cGeraphy_->text());
     if (!found) {
         showSystemError(this, found.message());
         return;
@@ -1566,10 +1571,9 @@ void Tpaziresh_pasokh::serviceLeft()
 {
     if (cGeraphy_->text().isEmpty())
         return;
-    const QString group = cTservice_->text().trimmed();
     const QString lineGroup = etCode_->text().trimmed();
-    if (nGeraphy_->text().isEmpty() || (group == QLatin1String("1") && lineGroup != QLatin1String("1")) ||
-        (group == QLatin1String("2") && lineGroup != QLatin1String("2"))) {
+    if (nGeraphy_->text().isEmpty() || (chosenGroup() == ServiceGroup::Radiology && lineGroup != QLatin1String("1")) ||
+        (chosenGroup() == ServiceGroup::Sonography && lineGroup != QLatin1String("2"))) {
         showError(text::unknownService);
         cGeraphy_->clear();
         etCode_->clear();
@@ -1746,7 +1750,7 @@ void Tpaziresh_pasokh::discountGiverLeft()
 AdmissionForm Tpaziresh_pasokh::typedForm() const
 {
     AdmissionForm f;
-    f.group = cTservice_->text();
+    f.group = chosenGroup();
     f.fileNumber = shParvandeh_->text();
     f.patientKind = bimarKind_->currentIndex();
     f.prescription = radif_->text();
@@ -1787,8 +1791,8 @@ AdmissionForm Tpaziresh_pasokh::typedForm() const
     f.discountPercent = dTakhfif_->text();
     for (int i = 0; i < cFilmM_->count(); ++i)
         f.films << cFilmM_->item(i)->text().toLongLong();
-    if (currentLine_ >= 0 && currentLine_ < lines_.size())
-        f.selectedRow = lines_.value(currentLine_, QStringLiteral("row")).toLongLong();
+    if (currentLine_ >= 0 && currentLine_ < int(lines_.size()))
+        f.selectedRow = lines_[size_t(currentLine_)].row;
     return f;
 }
 
@@ -1815,9 +1819,9 @@ void Tpaziresh_pasokh::applyOutcome(const AdmissionOutcome& outcome, Command com
     }
     if (outcome.prescription && command == Command::Save)
         radif_->setText(QString::number(*outcome.prescription));
-    if (command != Command::Remove && !outcome.lineWritten) {
-        mTakhfif_->setText(outcome.discountAmount);
-        dTakhfif_->setText(outcome.discountPercent);
+    if (command != Command::Remove && !outcome.lineWritten && outcome.priced) {
+        mTakhfif_->setText(outcome.discount ? amount(outcome.discount->amount) : QString());
+        dTakhfif_->setText(outcome.discount ? amount(outcome.discount->percent) : QString());
     }
 
     // The grid and the totals follow every command on an open file.
@@ -1829,8 +1833,8 @@ void Tpaziresh_pasokh::applyOutcome(const AdmissionOutcome& outcome, Command com
         reloadLines();
         if (outcome.ok() && command == Command::Save && outcome.prescription) {
             // The line just saved is the selected one: the last of its prescription.
-            for (int r = lines_.size() - 1; r >= 0; --r) {
-                if (lines_.value(r, QStringLiteral("radif")).toLongLong() == *outcome.prescription) {
+            for (int r = int(lines_.size()) - 1; r >= 0; --r) {
+                if (lines_[size_t(r)].prescription == *outcome.prescription) {
                     currentLine_ = r;
                     selectGridRow(r);
                     break;
@@ -1862,7 +1866,7 @@ void Tpaziresh_pasokh::applyOutcome(const AdmissionOutcome& outcome, Command com
 void Tpaziresh_pasokh::openPaymentsForm()
 {
     const PaymentsClosed closed =
-        openPayments(session_, this, cTservice_->text(), shParvandeh_->text(), radif_->text());
+        openPayments(session_, this, group(), shParvandeh_->text(), radif_->text());
     ExitsSuppressed quiet(this);
     if (!shParvandeh_->text().isEmpty()) {
         totals_.value(QStringLiteral("bedehi"))->setText(amount(closed.debt));
@@ -1874,7 +1878,7 @@ void Tpaziresh_pasokh::openPaymentsForm()
 TicketScreenValues Tpaziresh_pasokh::screenValues() const
 {
     TicketScreenValues v;
-    v.group = cTservice_->text();
+    v.group = group();
     v.fileNumber = shParvandeh_->text();
     v.prescription = radif_->text();
     v.patientName = name_->text().trimmed() + QLatin1Char(' ') + family_->text().trimmed();

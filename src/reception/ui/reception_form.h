@@ -3,11 +3,14 @@
 #include "reception/admission.h"
 #include "reception/admission_store.h"
 #include "reception/reception_lookups.h"
+#include "reception/service_group.h"
 #include "reception/ticket.h"
 #include "shell/ui/keyboard_dialog.h"
 
 #include <QHash>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class MaskEdit;
 class QAction;
@@ -155,6 +158,9 @@ private:
     bool ensureReady(const Status& status);
     void showError(const QString& message);
     QString today();
+    // The group in the group box; nothing when it is empty.
+    std::optional<reception::ServiceGroup> chosenGroup() const;
+    reception::ServiceGroup group() const;
     bool isTamin() const;
 
     Session& session_;
@@ -238,7 +244,7 @@ private:
     // Grid and totals.
     QTableView* grid_ = nullptr;
     QStandardItemModel* model_ = nullptr;
-    Rows lines_;
+    std::vector<ServiceLine> lines_;
     int currentLine_ = -1;
     QHash<QString, QLineEdit*> totals_;
 

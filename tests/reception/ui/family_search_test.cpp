@@ -104,10 +104,17 @@ TEST_F(FamilySearchTest, AWrongDateIsReportedAndKeepsTheFocus)
 
 TEST(FileLinesList, PicksTheChosenLineOrNone)
 {
-    Rows lines;
-    lines.columns = {"radif", "sdate", "stime", "geraphy_name", "row"};
-    lines.data = {{7, "03/02/01", "10:00", QStringLiteral("گرافي قفسه سينه"), 11},
-                  {8, "03/02/02", "11:30", QStringLiteral("گرافي جمجمه"), 12}};
+    std::vector<ServiceLine> lines(2);
+    lines[0].prescription = 7;
+    lines[0].date = "03/02/01";
+    lines[0].time = "10:00";
+    lines[0].serviceName = QStringLiteral("گرافي قفسه سينه");
+    lines[0].row = 11;
+    lines[1].prescription = 8;
+    lines[1].date = "03/02/02";
+    lines[1].time = "11:30";
+    lines[1].serviceName = QStringLiteral("گرافي جمجمه");
+    lines[1].row = 12;
     {
         Tbimeh list(lines);
         showActive(&list);

@@ -59,7 +59,7 @@ protected:
 
     void open(const char* file, const char* prescription)
     {
-        form()->prepare(QStringLiteral("1"), QString::fromLatin1(file), QString::fromLatin1(prescription));
+        form()->prepare(reception::ServiceGroup::Radiology, QString::fromLatin1(file), QString::fromLatin1(prescription));
         showActive(form());
     }
 

@@ -109,7 +109,7 @@ protected:
     void admitted(const QString& insurer, const InsuranceNumber::Parts& number)
     {
         AdmissionForm f;
-        f.group = "1";
+        f.group = reception::ServiceGroup::Radiology;
         f.insurerCode = insurer;
         f.insNo = number;
         f.name = QStringLiteral("مينا");
@@ -328,7 +328,7 @@ TEST_F(ReceptionFormTest, AClickedLineIsDeletedWithItsFilms)
     admitted("2", {"88", "", "", ""});
     {
         AdmissionForm second;
-        second.group = "1";
+        second.group = reception::ServiceGroup::Radiology;
         second.fileNumber = "1";
         second.prescription = "1";
         second.insurerCode = "2";
@@ -600,7 +600,7 @@ TEST_F(ReceptionFormTest, TheTypedPrescriptionIsShownAndCtrlPAndCtrlNMoveBetween
 {
     admitted("2", {"88", "", "", ""});
     AdmissionForm later;
-    later.group = "1";
+    later.group = reception::ServiceGroup::Radiology;
     later.fileNumber = "1";
     later.insurerCode = "2";
     later.insNo = {"88", "", "", ""};

@@ -30,7 +30,7 @@ protected:
         seed::patient(db(), 10, QStringLiteral("مريم"), QStringLiteral("احمدي"));
         seed::service(db(), 101, QStringLiteral("گرافي قفسه سينه"));
         seed::line(db(), {10, 500, 101, 1, 50000, 30000, 20000});
-        values_.group = QStringLiteral("1");
+        values_.group = reception::ServiceGroup::Radiology;
         values_.fileNumber = QStringLiteral("10");
         values_.prescription = QStringLiteral("500");
         values_.patientName = QStringLiteral("مريم احمدي");
