@@ -32,7 +32,7 @@ struct LineContent {
     const AdmissionForm& form;
     const CheckedAdmission& checked;
     const PricedLine& priced;
-    int user = 0;  // opid
+    qint64 user = 0;  // opid
 };
 
 // The statements that write admissions: patient files, service lines, their films and the
