@@ -240,8 +240,9 @@ TEST(DigitsOnly, TakesTheDigitsOfEitherKeyboardAsAsciiAndRefusesTheRest)
         QString text = c.typed;
         int pos = 0;
         EXPECT_EQ(v.validate(text, pos), c.state) << c.typed.toStdString();
-        if (c.state == QValidator::Acceptable)
+        if (c.state == QValidator::Acceptable) {
             EXPECT_EQ(text, c.becomes);
+        }
     }
 }
 

@@ -141,8 +141,9 @@ TEST_F(RecordForm, ACommandEndsWithItsFailureOrWithReloadConfirmationAndClearing
         ASSERT_EQ(watch.messages().size(), 1u) << k.what;
         EXPECT_EQ(watch.messages()[0].kind, k.kind) << k.what;
         EXPECT_EQ(watch.messages()[0].text, k.done.ok() ? QStringLiteral("done") : k.done.message()) << k.what;
-        if (!k.focus.isEmpty())
+        if (!k.focus.isEmpty()) {
             EXPECT_EQ(form.focusWidget(), code) << k.what;
+        }
     }
 }
 
