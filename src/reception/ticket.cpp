@@ -144,7 +144,10 @@ Result<std::optional<int>> TicketStore::receiptsPrinted(const TicketScreenValues
 {
     const auto file = fileOf(v);
     const auto prescription = prescriptionOf(v);
-    auto count = session_.db().query(QStringLiteral("SELECT tedad FROM radio_resid WHERE rid = ? AND radif = ?"),
+    // A box left empty is bound as no value; a counter an older desk kept under an empty number
+    // still answers to it.
+    auto count = session_.db().query(QStringLiteral("SELECT tedad FROM radio_resid "
+                                                    "WHERE rid = COALESCE(?, '') AND radif = COALESCE(?, '')"),
                                      {file ? QString::number(*file) : v.fileNumber.trimmed(),
                                       prescription ? QString::number(*prescription) : v.prescription.trimmed()});
     if (!count)
@@ -185,7 +188,8 @@ Result<Receipt> TicketStore::printReceipt(const TicketScreenValues& v)
     Status counted = session_.db().transaction([&](Database& db) -> Status {
         if (Status locked = db.lockForNumbering(QStringLiteral("radio_resid")); !locked)
             return locked;
-        auto printed = db.query(QStringLiteral("SELECT tedad FROM radio_resid WHERE rid = ? AND radif = ?"),
+        auto printed = db.query(QStringLiteral("SELECT tedad FROM radio_resid "
+                                                    "WHERE rid = COALESCE(?, '') AND radif = COALESCE(?, '')"),
                                 {rid, radif});
         if (!printed)
             return printed.status();
