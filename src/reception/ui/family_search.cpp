@@ -8,6 +8,7 @@
 #include "shell/ui/dialogs.h"
 #include "shell/ui/form_keys.h"
 #include "shell/ui/mask_edit.h"
+#include "shell/ui/pick_grid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -70,16 +71,7 @@ Tfind_familyB::Tfind_familyB(Session& session, QWidget* parent) : KeyboardDialog
 
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels(PatientSearch::captions());
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setTabKeyNavigation(false);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->installEventFilter(this);
+    grid_ = pickGrid(this, model_);
     connect(grid_, &QTableView::doubleClicked, this, [this] { pickCurrent(); });
 
     view_ = new QPushButton(QStringLiteral("مشاهده"), this);

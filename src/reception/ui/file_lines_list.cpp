@@ -3,6 +3,7 @@
 #include "reception/line_display.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/form_keys.h"
+#include "shell/ui/pick_grid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,17 +33,8 @@ Tbimeh::Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent) : Keyboar
         model_->appendRow(items);
     }
 
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setTabKeyNavigation(false);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_ = pickGrid(this, model_);
     grid_->resizeColumnsToContents();
-    grid_->installEventFilter(this);
     connect(grid_, &QTableView::doubleClicked, this, [this] { pickCurrent(); });
     if (model_->rowCount() > 0)
         grid_->setCurrentIndex(model_->index(0, 0));

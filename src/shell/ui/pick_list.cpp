@@ -3,6 +3,7 @@
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/form_keys.h"
+#include "shell/ui/pick_grid.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -116,17 +117,8 @@ Tsearch_c2::Tsearch_c2(Database& db, LookupRequest request, const Look& look, QW
     searchLabel_->setBuddy(searchBox_);
 
     model_ = new LookupRowsModel(shownColumns(request_, look.nameCaption), this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setTabKeyNavigation(false);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_ = pickGrid(this, model_);
     grid_->horizontalHeader()->setDefaultSectionSize(90);
-    grid_->installEventFilter(this);
     if (look.pickOnClick) {
         connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
             grid_->setCurrentIndex(index);
