@@ -132,11 +132,11 @@ void BM_DemoAdmissions(benchmark::State& state)
 {
     Desk& d = desk();
     for (auto _ : state) {
-        auto report = addDemoAdmissions(*d.session, int(state.range(0)), 500, 11);
-        if (!report)
-            state.SkipWithError(qPrintable(report.message()));
+        const DemoAdmissionsReport report = addDemoAdmissions(*d.session, int(state.range(0)), 500, 11);
+        if (!report.stopped)
+            state.SkipWithError(qPrintable(report.stopped.message()));
         else
-            state.counters["lines"] = report->lines;
+            state.counters["lines"] = report.lines;
     }
 }
 

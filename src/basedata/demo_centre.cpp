@@ -371,6 +371,8 @@ Result<DemoReport> DemoCentre::fill(Database& db, const QDate& today)
         return Status::failure(QStringLiteral("the database has no tables yet: run `radiology init` first"));
     DemoReport report;
     Status done = db.transaction([&](Database& tx) -> Status {
+        // A transaction the server gave up on runs again from the start.
+        report = DemoReport{};
         // Two desks starting the demo at once must not both find the tables empty.
         TRY(tx.lockForNumbering(QStringLiteral("demo centre")));
         QStringList holding;

@@ -292,6 +292,7 @@ Result<ServiceSaved> ServiceStore::update(qint64 row, qint64 group, const Servic
 {
     ServiceSaved saved;
     Status done = db_.transaction([&](Database& db) -> Status {
+        saved = ServiceSaved{};  // a transaction run again decides afresh
         Status checked = checkDraft(group, draft, false, rvuVersion);
         if (!checked)
             return checked;

@@ -60,13 +60,15 @@ int runDemoAdmissions(const Invocation& inv, QTextStream& out, QTextStream& err)
     session.TaminCodes = *tamin;
     QElapsedTimer clock;
     clock.start();
-    auto report = addDemoAdmissions(session, count, perTransaction, seed);
-    if (!report) {
-        err << "demo: " << report.message() << "\n";
+    const DemoAdmissionsReport report = addDemoAdmissions(session, count, perTransaction, seed);
+    if (!report.stopped) {
+        // Whole transactions that were committed stay: say how far it got.
+        err << "demo: " << report.stopped.message() << " (" << report.admissions << " of " << count
+            << " admissions saved before it stopped)\n";
         return 1;
     }
-    out << "Admitted " << report->admissions << " prescriptions: " << report->newPatients << " new files, "
-        << report->lines << " service lines, " << report->payments << " payments, in "
+    out << "Admitted " << report.admissions << " prescriptions: " << report.newPatients << " new files, "
+        << report.lines << " service lines, " << report.payments << " payments, in "
         << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s\n";
     return 0;
 }

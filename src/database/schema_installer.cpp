@@ -215,6 +215,7 @@ Result<SchemaReport> SchemaInstaller::install(Database& db)
 {
     SchemaReport report;
     Status s = db.transaction([&](Database& d) {
+        report = SchemaReport{};  // a transaction run again reports afresh
         // Desks starting together install one after the other; the later one finds everything.
         Status locked = d.lockForNumbering(QStringLiteral("schema"));
         return locked ? reconcile(d, true, report) : locked;

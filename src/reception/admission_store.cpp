@@ -13,7 +13,8 @@
 
 using reception::ServiceGroup;
 
-// The three commands read as their steps. Every step that writes runs in its own transaction.
+// The three commands read as their steps. Every step that writes runs in its own transaction,
+// whose first statement takes the admissions lock (AdmissionWriter::lockAdmissions).
 
 namespace {
 
@@ -105,6 +106,8 @@ AdmissionOutcome AdmissionStore::remove(const AdmissionForm& f)
     if (!*line)
         return refused(out, Status::failure(reception_text::prescriptionNotInFile, QStringLiteral("radif")));
     Status removed = session_.db().transaction([&](Database& tx) -> Status {
+        if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+            return s;
         if (Status s = AdmissionWriter::deleteLine(tx, group, (*line)->row); !s)
             return s;
         if (LineTables::isSono(group))
@@ -133,6 +136,8 @@ Status AdmissionStore::savePatient(const AdmissionForm& f, CheckedAdmission& c, 
             return now.status();
         qint64 file = 0;
         Status opened = db.transaction([&](Database& tx) -> Status {
+            if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+                return s;
             if (c.doctor)
                 if (Status s = AdmissionWriter::takeLetterhead(tx, *c.doctor); !s)
                     return s;
@@ -241,6 +246,8 @@ Result<qint64> AdmissionStore::writeNewLine(const AdmissionForm& f, const Checke
     const LineContent line{f, c, priced, session_.CurrentUserCode};
     qint64 prescription = 0;
     Status done = session_.db().transaction([&](Database& tx) -> Status {
+        if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+            return s;
         if (c.prescription) {
             prescription = *c.prescription;
             if (!sono)
@@ -286,6 +293,8 @@ Status AdmissionStore::rewriteSelectedLine(const AdmissionForm& f, const Checked
     const ServiceGroup group = *f.group;
     const LineContent line{f, c, priced, session_.CurrentUserCode};
     return session_.db().transaction([&](Database& tx) -> Status {
+        if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+            return s;
         if (Status s = AdmissionWriter::rewriteLine(tx, group, stored.row, line); !s)
             return s;
         if (Status s = AdmissionWriter::moveLetterhead(tx, c.doctor, stored.doctor); !s)

@@ -132,6 +132,11 @@ Status done(const Result<int>& r)
 
 }  // namespace
 
+Status lockAdmissions(Database& tx)
+{
+    return tx.lockForNumbering(QStringLiteral("admissions"));
+}
+
 Result<std::optional<StoredFile>> readFile(Database& db, qint64 file)
 {
     auto rows = db.query(QStringLiteral("SELECT pid, bimar_kind, tarkhis FROM register WHERE rid = ?"), {file});
@@ -163,8 +168,7 @@ Result<StoredFile> usableFile(Database& db, qint64 file)
 Result<qint64> openFile(Database& tx, const AdmissionForm& f, const CheckedAdmission& c, const QString& date,
                         const QString& time)
 {
-    if (Status locked = tx.lockForNumbering(QStringLiteral("register.pid")); !locked)
-        return locked;
+    // The admissions lock the caller holds also keeps max+1 from being drawn twice.
     auto max = tx.scalar(QStringLiteral("SELECT max(pid) FROM register"));
     if (!max)
         return max.status();
@@ -196,6 +200,8 @@ Result<qint64> openFile(Database& tx, const AdmissionForm& f, const CheckedAdmis
 Status updatePatient(Database& db, qint64 file, qint64 pid, const AdmissionForm& f, const CheckedAdmission& c)
 {
     return db.transaction([&](Database& tx) -> Status {
+        if (Status locked = lockAdmissions(tx); !locked)
+            return locked;
         QString sql = QStringLiteral("UPDATE register SET ins_code = ?");
         QVariantList values{c.insurer.value_or(0)};
         if (c.insNo.insNoTamin) {

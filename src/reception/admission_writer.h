@@ -37,15 +37,23 @@ struct LineContent {
 
 // The statements that write admissions: patient files, service lines, their films and the
 // doctors' letterheads.
+//
+// Every transaction that writes admissions takes the admissions lock first (lockAdmissions),
+// before it reads a number to draw or changes any row, so two desks saving at once always take
+// their locks in the same order and never wait on each other in a circle, however many saves one
+// transaction holds.
 namespace AdmissionWriter {
+
+Status lockAdmissions(Database& tx);
 
 // The file, or nothing when there is none with the number.
 Result<std::optional<StoredFile>> readFile(Database& db, qint64 file);
 // The file a command may change: an unknown or discharged one is refused (focus sh_parvandeh).
 Result<StoredFile> usableFile(Database& db, qint64 file);
 
-// Opens a new file (register and bimar) under the next file number, drawn under the file
-// numbering lock, stamped with the date and time, and gives the number.
+// Opens a new file (register and bimar) under the next file number, stamped with the date and
+// time, and gives the number. The caller holds the admissions lock, which keeps the number from
+// being drawn twice.
 Result<qint64> openFile(Database& tx, const AdmissionForm& form, const CheckedAdmission& checked,
                         const QString& date, const QString& time);
 // Rewrites the insurer, the insurance number and the names of an existing patient.

@@ -107,24 +107,30 @@ QString digitsOf(QRandomGenerator& rng, int n)
 
 }  // namespace
 
-Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int perTransaction, quint32 seed)
+DemoAdmissionsReport addDemoAdmissions(Session& session, int count, int perTransaction, quint32 seed)
 {
+    DemoAdmissionsReport report;
     Database& db = session.db();
     auto catalogue = readCatalogue(db);
-    if (!catalogue)
-        return catalogue.status();
+    if (!catalogue) {
+        report.stopped = catalogue.status();
+        return report;
+    }
     Catalogue& cat = *catalogue;
     auto today = session.ServerDate();
-    if (!today)
-        return today.status();
+    if (!today) {
+        report.stopped = today.status();
+        return report;
+    }
     auto maxFile = db.scalar(QStringLiteral("SELECT max(rid) FROM register"));
-    if (!maxFile)
-        return maxFile.status();
+    if (!maxFile) {
+        report.stopped = maxFile.status();
+        return report;
+    }
     qint64 lastFile = maxFile->isNull() ? 0 : maxFile->toLongLong();
 
     QRandomGenerator rng(seed);
     AdmissionStore store(session);
-    DemoAdmissionsReport report;
     if (perTransaction < 1)
         perTransaction = 1;
 
@@ -248,14 +254,26 @@ Result<DemoAdmissionsReport> addDemoAdmissions(Session& session, int count, int 
 
     for (int done = 0; done < count;) {
         const int n = qMin(perTransaction, count - done);
+        // A transaction the server gave up on (two desks waiting on each other) runs again from
+        // the start: the same admissions from the same draws, counted once.
+        const QRandomGenerator drawsBefore = rng;
+        const qint64 lastFileBefore = lastFile;
+        const DemoAdmissionsReport countedBefore = report;
         Status s = db.transaction([&](Database&) -> Status {
+            rng = drawsBefore;
+            lastFile = lastFileBefore;
+            report = countedBefore;
             for (int i = 0; i < n; ++i)
                 if (Status one = admitOne(); !one)
                     return one;
             return Status::success();
         });
-        if (!s)
-            return s;
+        if (!s) {
+            // What an unfinished transaction counted was rolled back with it.
+            report = countedBefore;
+            report.stopped = s;
+            return report;
+        }
         done += n;
     }
     return report;

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
@@ -100,6 +102,7 @@ Database::Database(Engine engine, QString connectionName)
 Database::~Database()
 {
     prepared_.clear();
+    retired_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -161,6 +164,39 @@ Status Database::fail(const QString& what, const QString& driverText) const
     return Status::systemFailure(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
 }
 
+void Database::noteFailure(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine_ == Engine::Postgres) {
+        // deadlock_detected, serialization_failure
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            retryable_ = true;
+    } else {
+        // SQLITE_BUSY, SQLITE_LOCKED (with or without their extended codes)
+        const int primary = code.toInt() & 0xff;
+        if (primary == 5 || primary == 6)
+            retryable_ = true;
+    }
+}
+
+void Database::retire(std::unique_ptr<QSqlQuery> statement)
+{
+    retired_.push_back(std::move(statement));
+    if (depth_ == 0)
+        freeRetired();
+}
+
+void Database::retireAll()
+{
+    for (auto& [sql, statement] : prepared_)
+        retired_.push_back(std::move(statement));
+    prepared_.clear();
+    if (depth_ == 0)
+        freeRetired();
+}
+
+void Database::freeRetired() { retired_.clear(); }
+
 namespace {
 // A statement that changes the schema: statements prepared before it may describe tables that no
 // longer look the same.
@@ -179,7 +215,7 @@ bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const
         // The embedded engine prepares in the program itself, so keeping statements gains nothing
         // there.
         if (changesSchema(sql))
-            prepared_.clear();
+            retireAll();
         used = &plain;
         plain.setForwardOnly(true);
         bool ok = false;
@@ -190,8 +226,10 @@ bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const
                 plain.bindValue(i, values.at(i));
             ok = plain.exec();
         }
-        if (!ok)
+        if (!ok) {
             error = plain.lastError().text();
+            noteFailure(plain.lastError());
+        }
         return ok;
     }
     for (int attempt = 0;; ++attempt) {
@@ -202,12 +240,13 @@ bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const
             q->setForwardOnly(true);
             if (!q->prepare(sql)) {
                 error = q->lastError().text();
+                noteFailure(q->lastError());
                 return false;
             }
             // A session repeats a few hundred statements at most; a text built on the fly is not
             // worth keeping for ever.
             if (prepared_.size() >= 256)
-                prepared_.clear();
+                retireAll();
             it = prepared_.emplace(sql, std::move(q)).first;
         }
         used = it->second.get();
@@ -216,12 +255,14 @@ bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const
         if (used->exec())
             return true;
         error = used->lastError().text();
+        noteFailure(used->lastError());
         used->finish();
         // A statement kept from before may no longer fit the table (another desk upgraded the
         // database meanwhile): it is prepared again. Outside a transaction the statement is run
         // once more at once; inside one the failure has already spoilt the transaction.
         if (!reused)
             return false;
+        retire(std::move(it->second));
         prepared_.erase(it);
         used = nullptr;
         if (attempt > 0 || depth_ > 0)
@@ -250,6 +291,7 @@ Result<Rows> Database::query(const QString& sql, const QVariantList& values)
         }
         if (q->lastError().isValid()) {
             error = q->lastError().text();
+            noteFailure(q->lastError());
             q->finish();
             return fail(QStringLiteral("خطاي بانک اطلاعاتي"), error);
         }
@@ -286,22 +328,35 @@ Status Database::transaction(const std::function<Status(Database&)>& block)
         --depth_;
         return s;
     }
+    for (int attempt = 1;; ++attempt) {
+        retryable_ = false;
+        Status s = runOnce(block);
+        if (s || !retryable_ || attempt == kAttempts)
+            return s;
+        // Two sessions that gave way to each other wait apart before trying again.
+        QThread::msleep(quint32(attempt * QRandomGenerator::global()->bounded(10, 40)));
+    }
+}
+
+Status Database::runOnce(const std::function<Status(Database&)>& block)
+{
     auto begun = exec(engine_ == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     if (!begun)
         return begun.status();
     depth_ = 1;
     Status s = block(*this);
     depth_ = 0;
-    if (!s) {
-        exec(QStringLiteral("ROLLBACK"));
-        return s;
+    if (s) {
+        auto committed = exec(QStringLiteral("COMMIT"));
+        if (committed) {
+            freeRetired();
+            return Status::success();
+        }
+        s = committed.status();
     }
-    auto committed = exec(QStringLiteral("COMMIT"));
-    if (!committed) {
-        exec(QStringLiteral("ROLLBACK"));
-        return committed.status();
-    }
-    return Status::success();
+    exec(QStringLiteral("ROLLBACK"));
+    freeRetired();
+    return s;
 }
 
 Status Database::lockForNumbering(const QString& name)
@@ -341,8 +396,10 @@ Result<QStringList> Database::columns(const QString& table)
 {
     // A query that returns no row still describes its columns, for tables and views alike.
     QSqlQuery q(handle());
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table)))
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table))) {
+        noteFailure(q.lastError());
         return fail(QStringLiteral("خطاي بانک اطلاعاتي"), q.lastError().text());
+    }
     QStringList cols;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)

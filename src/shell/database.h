@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 struct Rows;
@@ -91,7 +92,15 @@ public:
     // Runs block in one transaction: committed when it returns success, rolled back otherwise.
     // On the embedded engine the transaction takes the write lock at once (BEGIN IMMEDIATE), so
     // numbers drawn as max+1 inside it are never drawn twice. Nested calls join the outer one.
+    //
+    // When the server gives the transaction up because two sessions were waiting on each other
+    // (a deadlock), could not serialise it, or the embedded database stayed busy, it is rolled
+    // back and the whole block runs again after a short random pause, up to kAttempts times in
+    // all; only then is the failure reported. Only the outermost transaction runs again, so a
+    // block must take everything it keeps from what it reads inside, and set, not add to, what it
+    // hands out.
     Status transaction(const std::function<Status(Database&)>& block);
+    static constexpr int kAttempts = 5;
     bool inTransaction() const { return depth_ > 0; }
 
     // Takes a named lock until the end of the current transaction. The embedded engine already
@@ -108,6 +117,14 @@ public:
 private:
     explicit Database(Engine engine, QString connectionName);
     Status fail(const QString& what, const QString& driverText) const;
+    // Notes whether a failed statement is one a transaction can be run again for.
+    void noteFailure(const QSqlError& error);
+    Status runOnce(const std::function<Status(Database&)>& block);
+    // A kept statement that is no longer wanted. Freeing it is a statement of its own, which a
+    // transaction spoilt by a failure would refuse, so inside a transaction it waits for the end.
+    void retire(std::unique_ptr<QSqlQuery> statement);
+    void retireAll();
+    void freeRetired();
     // Runs a statement. On a server, one with values goes through a statement prepared once per
     // session and kept, so a desk repeating it pays one round trip for it, not three.
     bool run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values, QString& error);
@@ -115,5 +132,7 @@ private:
     Engine engine_;
     QString connectionName_;
     int depth_ = 0;
+    bool retryable_ = false;  // a statement failed for a deadlock, a serialization failure or a busy database
     std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    std::vector<std::unique_ptr<QSqlQuery>> retired_;
 };

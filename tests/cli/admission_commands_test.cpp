@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,73 @@ TEST_P(AdmissionCommands, TwoDesksAdmittingAtOnceNeverShareANumber)
     EXPECT_GE(scalar("SELECT count(*) FROM register"), 40);
     EXPECT_GE(scalar("SELECT count(*) FROM eventsradio") + scalar("SELECT count(*) FROM eventssono"), 80);
     EXPECT_GT(scalar("SELECT count(*) FROM d_pardakht"), 0);
+    expectConsistent();
+}
+
+// Desks saving batches of admissions at once wait for each other in turn: none is refused for a
+// deadlock or a busy database, every admission is saved once, and no number is drawn twice.
+TEST_P(AdmissionCommands, FourDesksSavingBatchesAtOnceAllFinish)
+{
+    ASSERT_EQ(radiology({"demo", "--config", t->configPath()}).code, 0);
+    const int desks = 4;
+    const int perDesk = 15;
+    int expected = 0;
+    for (const char* batch : {"2", "10"}) {
+        SCOPED_TRACE(batch);
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (int d = 0; d < desks; ++d) {
+            running.push_back(std::make_unique<QProcess>());
+            running.back()->start(RADIOLOGY_BINARY, {"demo", "--config", t->configPath(), "--admissions",
+                                                     QString::number(perDesk), "--per-transaction", batch, "--seed",
+                                                     QString::number(100 * d + 7)});
+        }
+        for (auto& p : running) {
+            ASSERT_TRUE(p->waitForFinished(240000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            const QString err = QString::fromUtf8(p->readAllStandardError());
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(out.startsWith(QStringLiteral("Admitted %1 prescriptions").arg(perDesk))) << out.toStdString();
+            for (const char* noise : {"deadlock", "Unable to free statement", "locked"})
+                EXPECT_FALSE(err.contains(QLatin1String(noise), Qt::CaseInsensitive)) << err.toStdString();
+        }
+        expected += desks * perDesk;
+        EXPECT_EQ(scalar("SELECT count(DISTINCT radif) FROM eventsradio") +
+                      scalar("SELECT count(DISTINCT radif) FROM eventssono"),
+                  expected);
+        expectConsistent();
+    }
+}
+
+// A run stopped by a failure keeps the batches it committed and says how many admissions they hold.
+TEST_P(AdmissionCommands, ADemoStoppedMidwaySaysHowManyAdmissionsItSaved)
+{
+    ASSERT_EQ(radiology({"demo", "--config", t->configPath()}).code, 0);
+    if (t->db().isPostgres()) {
+        ASSERT_TRUE(t->db().exec("CREATE FUNCTION stop_payments() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN IF (SELECT count(*) FROM d_pardakht) >= 4 THEN "
+                                 "RAISE EXCEPTION 'stopped by test'; END IF; RETURN NEW; END $$")
+                        .ok());
+        ASSERT_TRUE(t->db().exec("CREATE TRIGGER stop_payments BEFORE INSERT ON d_pardakht "
+                                 "FOR EACH ROW EXECUTE FUNCTION stop_payments()")
+                        .ok());
+    } else {
+        ASSERT_TRUE(t->db().exec("CREATE TRIGGER stop_payments BEFORE INSERT ON d_pardakht "
+                                 "WHEN (SELECT count(*) FROM d_pardakht) >= 4 "
+                                 "BEGIN SELECT RAISE(ABORT, 'stopped by test'); END")
+                        .ok());
+    }
+    CommandResult run = radiology({"demo", "--config", t->configPath(), "--admissions", "20", "--per-transaction", "3"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("stopped by test")) << run.err.toStdString();
+    const qint64 saved = scalar("SELECT count(DISTINCT radif) FROM eventsradio") +
+                         scalar("SELECT count(DISTINCT radif) FROM eventssono");
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(saved % 3, 0);  // whole transactions only
+    EXPECT_TRUE(run.err.contains(QStringLiteral("(%1 of 20 admissions saved before it stopped)").arg(saved)))
+        << run.err.toStdString();
     expectConsistent();
 }
 

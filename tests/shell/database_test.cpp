@@ -89,6 +89,88 @@ TEST_P(DatabaseTest, TransactionCommitsOrRollsBackAsAWhole)
     EXPECT_FALSE(db.inTransaction());
 }
 
+// A transaction the server gives up on for a deadlock or a serialization failure runs again from
+// the start, a bounded number of times; any other failure is reported at once. The server's own
+// codes are raised here, as a deadlock between two desks would raise them.
+TEST_P(DatabaseTest, ATransactionTheServerGaveUpOnRunsAgainFromTheStart)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "the embedded engine has one writer at a time; busy desks are run by the concurrent demo test";
+    auto raise = [](Database& d, const char* code) {
+        auto r = d.exec(QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'given up' USING ERRCODE = '%1'; END $$")
+                            .arg(QLatin1String(code)));
+        return r ? Status::success() : r.status();
+    };
+    const struct {
+        const char* what;
+        const char* code;  // raised by every attempt up to failingAttempts
+        int failingAttempts;
+        int attempts;      // how often the block runs
+        bool committed;
+    } cases[] = {
+        {"deadlock once", "40P01", 1, 2, true},
+        {"serialization failure twice", "40001", 2, 3, true},
+        {"deadlock every time", "40P01", 99, Database::kAttempts, false},
+        {"unique violation", "23505", 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db().exec("DELETE FROM notes").ok());
+        int attempts = 0;
+        Status s = db().transaction([&](Database& d) -> Status {
+            ++attempts;
+            auto written = d.exec("INSERT INTO notes (code) VALUES (?)", {attempts});
+            if (!written)
+                return written.status();
+            return attempts <= c.failingAttempts ? raise(d, c.code) : Status::success();
+        });
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(s.ok(), c.committed) << s.message().toStdString();
+        if (!c.committed)
+            EXPECT_TRUE(s.message().contains("given up")) << s.message().toStdString();
+        // Only the attempt that committed left its row.
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM notes")->toInt(), c.committed ? 1 : 0);
+        EXPECT_FALSE(db().inTransaction());
+    }
+
+    // A nested block joins its outer transaction and never runs again on its own.
+    int inner = 0;
+    Status outer = db().transaction([&](Database& d) {
+        return d.transaction([&](Database& nested) {
+            ++inner;
+            return inner == 1 ? raise(nested, "40P01") : Status::success();
+        });
+    });
+    EXPECT_TRUE(outer.ok()) << outer.message().toStdString();
+    EXPECT_EQ(inner, 2);
+}
+
+// A kept statement that fails inside a transaction is set aside until the transaction ends: freeing
+// it at once would be refused by the spoilt transaction, and the driver would complain on the
+// terminal.
+TEST_P(DatabaseTest, AKeptStatementFailingInATransactionIsFreedQuietly)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "the embedded engine keeps no statements";
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    ASSERT_TRUE(db().exec("CREATE UNIQUE INDEX notes_code ON notes (code)").ok());
+    const QString insert = QStringLiteral("INSERT INTO notes (code, body) VALUES (?, ?)");
+    ASSERT_TRUE(db().exec(insert, {1, "kept"}).ok());
+    Status s = db().transaction([&](Database& d) {
+        auto r = d.exec(insert, {1, "again"});
+        return r ? Status::success() : r.status();
+    });
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(db().exec(insert, {2, "after"}).ok());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.filter("Unable to free statement"), QStringList{}) << warnings.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM notes")->toInt(), 2);
+}
+
 TEST_P(DatabaseTest, ServerDateKeepsTheClockUntilServerTimeReadsItAgain)
 {
     Session session(t->db());
