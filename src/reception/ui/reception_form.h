@@ -5,29 +5,27 @@
 #include "reception/reception_lookups.h"
 #include "reception/service_group.h"
 #include "reception/ticket.h"
+#include "reception/ui/reception_commands.h"
 #include "shell/ui/keyboard_dialog.h"
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class MaskEdit;
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+class AnswerPageHost;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
-class QToolButton;
+class ReceptionExtraPanel;
+class ReceptionHeaderPanel;
+class ReceptionLinePanel;
+class ReceptionMomentRow;
+class ReceptionTotalsPanel;
 class Session;
 class Tfind_familyB;
-class TfraInsNo;
+struct ReceptionPanelContext;
 
 // The reception screen: the front desk opens or creates a patient file, records the
 // prescription and adds one priced service line at a time, entirely from the keyboard.
@@ -40,6 +38,10 @@ class TfraInsNo;
 // between prescriptions, F7 opens the extra information for the insurers' files, Ctrl+Q shows what the line would cost without saving it, F10 or Esc
 // close. The grid lists the lines of the open file; clicking one shows it. The totals at the
 // bottom are read again after every change.
+//
+// The form hosts its panels (the header, the service line, the totals, the extra information,
+// the button panel) and the answers page; the field rules say what each field's keys and exit
+// do. The form itself loads files and lines and carries out the commands.
 class Tpaziresh_pasokh : public KeyboardDialog {
     Q_OBJECT
 public:
@@ -78,66 +80,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct ArrowTargets {
-        QString left, up, right, down;
-    };
-
     void build();
-    void buildHeader(QWidget* panel);
-    void buildLine(QWidget* panel);
-    void buildTotals(QWidget* panel);
-    void buildExtraPanel(QWidget* page);
     void buildCommands();
-    void wireFields();
-    void setTabChain();
-
-    QLineEdit* codeBox(const char* name, int maxLength);
-    QLineEdit* nameBox(const char* name);
-    QLineEdit* textBox(const char* name, int maxLength);
-    MaskEdit* dateBox(const char* name);
+    void applyFieldRules();
     QWidget* field(const QString& name) const;
     using KeyboardDialog::moveFocusTo;
     void moveFocusTo(const QString& name) { moveFocusTo(field(name)); }
 
-    // Exit and change handlers of the fields.
+    // The steps of the form itself: leaving the group, the file and the prescription number.
     void groupLeft();
     void fileLeft();
     void prescriptionLeft();
-    void insurerTyped();
-    void insurerLeft();
-    void ApplyInsurerKind();
-    void validityDateLeft();
-    void prescriptionDateLeft();
-    void printDateLeft();
-    void answerDateLeft();
-    bool checkDate(MaskEdit* box);
-    void doctorLeft();
-    void councilNumberTyped();
-    void councilNumberLeft();
-    void executorLeft();
-    void reporterLeft();
-    void mobileLeft();
-    void wardLeft();
-    void serviceTyped();
-    void serviceLeft();
-    bool filmKey(QKeyEvent* event);
-    void filmLeft();
-    void discountGiverTyped(bool typedByUser);
-    void discountGiverLeft();
     void meliCodeLeft();
-    void openDoctorsForm(bool takeLastCode);
-    bool pickFor(QObject* watched);
-    void removeSelectedFilm();
-    void proposeDefaultFilms();
-    void addFilm(qint64 code, const QString& name, bool proposed);
-    void filmListFocus(bool focused);
-    void placeFilmList();
-    void placeMonths();
+    void searchFamily();
 
     // Group switching (leaving the group field).
     void applyGroup();
     void showFilmControls(bool visible);
-    bool filmControlsShown() const;
 
     // Loading.
     bool loadFile();
@@ -146,108 +105,37 @@ private:
     void filePicked(qint64 file);
     void showPrescription(qint64 number);
 
-    void showTotals(const TotalsPanel& totals, bool bothRows);
-    void clearTotals(const QString& value);
-    void lockDiscount(bool locked);
-
     AdmissionForm typedForm() const;
     // What the ticket and the receipt take from the screen.
     TicketScreenValues screenValues() const;
     enum class Command { Save, Edit, Remove };
     void applyOutcome(const AdmissionOutcome& outcome, Command command);
-    bool ensureReady(const Status& status);
-    void showError(const QString& message);
     QString today();
-    // The group in the group box; nothing when it is empty.
-    std::optional<reception::ServiceGroup> chosenGroup() const;
+    // The group in the group box; any other group while it is empty.
     reception::ServiceGroup group() const;
-    bool isTamin() const;
 
     Session& session_;
     AdmissionStore store_;
     reception_lookup::ReceptionLookups lookups_;
+    std::unique_ptr<ReceptionPanelContext> context_;
+    ReceptionCommands commands_;
 
     QTabWidget* pages_ = nullptr;
     QWidget* reception_ = nullptr;
-    QWidget* answers_ = nullptr;
+    AnswerPageHost* answers_ = nullptr;
     QHash<QString, QWidget*> fields_;
 
-    // Header.
-    QLineEdit* tarikhPaziresh_ = nullptr;
-    QLineEdit* saatPaziresh_ = nullptr;
-    QLineEdit* currentUser_ = nullptr;
-    QLabel* lastNumber_ = nullptr;
-    QLineEdit* cTservice_ = nullptr;
-    QLineEdit* nTservice_ = nullptr;
-    QLineEdit* shParvandeh_ = nullptr;
-    QToolButton* findR_ = nullptr;
-    QComboBox* bimarKind_ = nullptr;
-    QLineEdit* radif_ = nullptr;
-    QLineEdit* numNoskhe_ = nullptr;
-    QLineEdit* cBimeh_ = nullptr;
-    QLineEdit* nBimeh_ = nullptr;
-    TfraInsNo* insNo_ = nullptr;
-    QLineEdit* shDaftar_ = nullptr;
-    MaskEdit* etebarDate_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* family_ = nullptr;
-    QComboBox* noeBimary_ = nullptr;
-    MaskEdit* tarikhNoskheh_ = nullptr;
-    MaskEdit* tarikhPrint_ = nullptr;
-    QLineEdit* sen_ = nullptr;
-    QComboBox* sex_ = nullptr;
-    QComboBox* noeNoskhe_ = nullptr;
-    QLineEdit* cPezeshk_ = nullptr;
-    QLineEdit* nPezeshk_ = nullptr;
-    QLabel* plusLabel_ = nullptr;
-    QLineEdit* codeTakhasos_ = nullptr;
-    QComboBox* doctorGroup_ = nullptr;
-    QLineEdit* nezamP_ = nullptr;
-    QLineEdit* cGAks_ = nullptr;
-    QLineEdit* nGAks_ = nullptr;
-    QLineEdit* cPP_ = nullptr;
-    QLineEdit* nPP_ = nullptr;
-    QLineEdit* tExpose_ = nullptr;
-    MaskEdit* tarikhPasokh_ = nullptr;
-    QLineEdit* tozihat_ = nullptr;
-    QLineEdit* handNo_ = nullptr;
-    QLineEdit* cPlace_ = nullptr;
-    QLineEdit* nPlace_ = nullptr;
-    QList<QWidget*> filmOnly_;  // shown for radiology and mammography only
+    ReceptionMomentRow* moment_ = nullptr;
+    ReceptionHeaderPanel* header_ = nullptr;
+    ReceptionLinePanel* line_ = nullptr;
+    ReceptionTotalsPanel* totals_ = nullptr;
+    ReceptionExtraPanel* extra_ = nullptr;
 
-    // Service line.
-    QLineEdit* cGeraphy_ = nullptr;
-    QLineEdit* nGeraphy_ = nullptr;
-    QLineEdit* etCode_ = nullptr;
-    QLineEdit* tedadGraf_ = nullptr;
-    QLineEdit* cFilm_ = nullptr;
-    QLineEdit* nFilm_ = nullptr;
-    QWidget* filmSlot_ = nullptr;
-    QListWidget* filmM_ = nullptr;
-    QListWidget* cFilmM_ = nullptr;
-    QToolButton* deleteFilm_ = nullptr;
-    QLineEdit* cTakhfifD_ = nullptr;
-    QLineEdit* nTakhfifD_ = nullptr;
-    QLineEdit* mTakhfif_ = nullptr;
-    QLineEdit* dTakhfif_ = nullptr;
-    QString lineRvuCode_;
-    QString filmsProposedFor_;
-
-    // Extra information.
-    QFrame* extra_ = nullptr;
-    QCheckBox* mamoGh_ = nullptr;
-    QLineEdit* mah_ = nullptr;
-    QCheckBox* saratan_ = nullptr;
-    QLineEdit* address_ = nullptr;
-    QLineEdit* tel_ = nullptr;
-
-    // Grid and totals.
+    // The lines of the open file.
     QTableView* grid_ = nullptr;
     QStandardItemModel* model_ = nullptr;
     std::vector<ServiceLine> lines_;
     int currentLine_ = -1;
-    QHash<QString, QLineEdit*> totals_;
 
-    QHash<QString, QAction*> actions_;
     Tfind_familyB* familySearch_ = nullptr;
 };
