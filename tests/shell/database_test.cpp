@@ -126,8 +126,9 @@ TEST_P(DatabaseTest, ATransactionTheServerGaveUpOnRunsAgainFromTheStart)
         });
         EXPECT_EQ(attempts, c.attempts);
         EXPECT_EQ(s.ok(), c.committed) << s.message().toStdString();
-        if (!c.committed)
+        if (!c.committed) {
             EXPECT_TRUE(s.message().contains("given up")) << s.message().toStdString();
+        }
         // Only the attempt that committed left its row.
         EXPECT_EQ(db().scalar("SELECT count(*) FROM notes")->toInt(), c.committed ? 1 : 0);
         EXPECT_FALSE(db().inTransaction());
