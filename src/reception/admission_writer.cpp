@@ -79,8 +79,10 @@ void addPrice(Columns& c, const LineContent& line)
     c.add("raftarpardakht", 0);
 }
 
-// The prescription columns a line carries, shared by a new line and an edited one.
-void addHeader(Columns& c, const LineContent& line, bool sono)
+// The prescription columns a line carries, shared by a new line and an edited one. An edited
+// sonography line keeps its mobile number and its executor-as-reporter as first written.
+enum class HeaderFor { NewLine, EditedLine };
+void addHeader(Columns& c, const LineContent& line, bool sono, HeaderFor purpose)
 {
     const AdmissionForm& f = line.form;
     const CheckedAdmission& k = line.checked;
@@ -97,7 +99,9 @@ void addHeader(Columns& c, const LineContent& line, bool sono)
     c.add("saratan", f.cancerHistory ? 1 : 0);
     c.add("address", f.address.isEmpty() ? QStringLiteral("-") : f.address);
     c.add("tel", f.tel.isEmpty() ? QStringLiteral("0") : f.tel);
-    c.add("tozihat", f.mobile);
+    const bool keepsSonoColumns = sono && purpose == HeaderFor::EditedLine;
+    if (!keepsSonoColumns)
+        c.add("tozihat", f.mobile);
     c.add("ins_code", k.insurer.value_or(0));
     if (k.insNo.insNoTamin) {
         c.add("insnotamin", *k.insNo.insNoTamin);
@@ -106,7 +110,8 @@ void addHeader(Columns& c, const LineContent& line, bool sono)
     c.add("tedadgrafi", k.count);
     c.add("snum", 1);
     c.add("dcode", k.executor);
-    c.add("pezeshk_p", sono ? k.executor : k.reporter);
+    if (!keepsSonoColumns)
+        c.add("pezeshk_p", sono ? k.executor : k.reporter);
     if (!sono)
         c.add("t_expose", k.exposures);
     if (k.ward)
@@ -271,7 +276,7 @@ Status insertLine(Database& tx, ServiceGroup group, qint64 file, qint64 prescrip
     if (!sono)
         cols.add("r_s_m", group == ServiceGroup::Mammography ? 1 : 0);
     addPrice(cols, line);
-    addHeader(cols, line, sono);
+    addHeader(cols, line, sono, HeaderFor::NewLine);
     return done(tx.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(linesTable(group), cols.names.join(QStringLiteral(", ")),
                                  placeholders(cols.names.size())),
@@ -287,7 +292,7 @@ Status rewriteLine(Database& tx, ServiceGroup group, qint64 row, const LineConte
     if (!sono)
         cols.add("r_s_m", group == ServiceGroup::Mammography ? 1 : 0);
     addPrice(cols, line);
-    addHeader(cols, line, sono);
+    addHeader(cols, line, sono, HeaderFor::EditedLine);
     QStringList sets;
     for (const QString& name : cols.names)
         sets << name + QStringLiteral(" = ?");
