@@ -1,5 +1,6 @@
 #include "reception/admission_checks.h"
 
+#include "reception/line_tables.h"
 #include "reception/reception_messages.h"
 #include "shell/database.h"
 #include "shell/persian_text.h"
@@ -102,9 +103,15 @@ Status typedValues(const AdmissionForm& f, int century, CheckedAdmission& c)
         int size;
         const char* field;
     } texts[] = {
-        {f.name, 25, "name"},          {f.family, 25, "family"},        {f.insNo.meli, 29, "edtMeliCode"},
-        {f.address, 250, "address"},   {f.tel, 15, "tel"},               {f.mobile, 200, "tozihat"},
-        {f.handNo, 11, "hand_No"},     {f.doctorName, 100, "n_pezeshk"}, {f.councilNumber, 50, "nezam_p"},
+        {f.name, TextLimit::name, "name"},
+        {f.family, TextLimit::family, "family"},
+        {f.insNo.meli, TextLimit::insuranceNumber, "edtMeliCode"},
+        {f.address, TextLimit::address, "address"},
+        {f.tel, TextLimit::tel, "tel"},
+        {f.mobile, TextLimit::mobile, "tozihat"},
+        {f.handNo, TextLimit::handNo, "hand_No"},
+        {f.doctorName, TextLimit::doctorName, "n_pezeshk"},
+        {f.councilNumber, TextLimit::councilNumber, "nezam_p"},
     };
     for (const auto& t : texts)
         if (!(s = textFits(t.text, t.size, QString::fromLatin1(t.field))))
@@ -173,6 +180,35 @@ Status groupChosen(const AdmissionForm& f)
     return Status::success();
 }
 
+// A prescription number typed by hand must be one the open file already has, or one handed out
+// before whose lines are gone. Another file's number would put this line (and, through the films
+// keyed by prescription and service, the other file's films) under the other patient; a number not
+// handed out yet would later be handed to someone else.
+Status typedPrescriptionIsTheFiles(Database& db, reception::ServiceGroup group, const CheckedAdmission& c)
+{
+    if (!c.prescription)
+        return Status::success();
+    const QString table = LineTables::linesTable(group);
+    auto owners = db.query(QStringLiteral("SELECT DISTINCT rid FROM %1 WHERE radif = ?").arg(table), {*c.prescription});
+    if (!owners)
+        return owners.status();
+    // Older data may hold one number under two files: the open file's own number stays usable.
+    for (const Row owner : *owners) {
+        if (c.file && owner["rid"].toLongLong() == *c.file)
+            return Status::success();
+    }
+    if (!owners->empty())
+        return Status::failure(reception_text::prescriptionOfAnotherFile, QStringLiteral("radif"));
+    auto handed = db.scalar(LineTables::isSono(group)
+                                ? QStringLiteral("SELECT max(radif) FROM eventssono")
+                                : QStringLiteral("SELECT max(tserial) FROM ts_s"));
+    if (!handed)
+        return handed.status();
+    if (handed->isNull() || *c.prescription > handed->toLongLong())
+        return Status::failure(reception_text::prescriptionNotDrawn, QStringLiteral("radif"));
+    return Status::success();
+}
+
 }  // namespace
 
 const QString& blankDate()
@@ -211,7 +247,9 @@ Status beforeSave(Session& session, const AdmissionForm& f, CheckedAdmission& c)
         return s;
     if (Status s = groupChosen(f); !s)
         return s;
-    return valuesAndCodes(session, f, c);
+    if (Status s = valuesAndCodes(session, f, c); !s)
+        return s;
+    return typedPrescriptionIsTheFiles(session.db(), *f.group, c);
 }
 
 Status beforeQuote(Session& session, const AdmissionForm& f, CheckedAdmission& c)

@@ -36,6 +36,20 @@ namespace AdmissionChecks {
 // far inside the amount columns.
 constexpr qint64 kMaxCount = 999;
 
+// The longest text each typed field may hold: what its column holds. The screen's boxes take no
+// more, so the desk learns the limit while typing rather than at the save.
+namespace TextLimit {
+constexpr int name = 25;
+constexpr int family = 25;
+constexpr int insuranceNumber = 29;  // the first part; other insurers' whole number
+constexpr int address = 250;
+constexpr int tel = 15;
+constexpr int mobile = 200;
+constexpr int handNo = 11;
+constexpr int doctorName = 100;
+constexpr int councilNumber = 50;
+}  // namespace TextLimit
+
 // A number typed into a code or count field: digits only (Persian digits are read as digits).
 std::optional<qint64> digits(const QString& text);
 // A date box left empty, or showing only its mask.

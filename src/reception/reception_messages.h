@@ -47,6 +47,8 @@ inline const QString lineIncomplete = QStringLiteral(".اطلاعات ورودي
 inline const QString discountTooLarge = QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد");
 inline const QString discountPercentTooLarge = QStringLiteral("درصد تخفيف نمي تواند بيشتر از 100 باشد");
 // %1: the prescription number.
+inline const QString prescriptionOfAnotherFile = QStringLiteral("اين شماره رديف متعلق به پرونده ديگري مي باشد");
+inline const QString prescriptionNotDrawn = QStringLiteral("اين شماره رديف هنوز صادر نشده است");
 inline const QString lineSaved = QStringLiteral("اين گرافي با شماره رديف  %1  ثبت گرديد ");
 
 // Editing.

@@ -258,9 +258,9 @@ TEST_P(AdmissionStoreTest, MammographyMarksOnlyItsOwnFilesPrescription)
 {
     AdmissionForm f = newPatient();
     ASSERT_TRUE(store->save(f).ok());  // file 1, prescription 1
-    AdmissionForm other = newPatient();
-    other.prescription = "1";  // another patient typed the same prescription number
-    ASSERT_TRUE(store->save(other).ok());  // file 2
+    ASSERT_TRUE(store->save(newPatient()).ok());  // file 2, prescription 2
+    // Older data holds one prescription number under two files.
+    ASSERT_TRUE(db().exec("UPDATE eventsradio SET radif = 1 WHERE rid = 2").ok());
 
     AdmissionForm mammo = newPatient();
     mammo.group = ServiceGroup::Mammography;
@@ -287,6 +287,55 @@ TEST_P(AdmissionStoreTest, MammographyMarksOnlyItsOwnFilesPrescription)
     EXPECT_EQ(lines->at(0).serviceName, "Chest");
 }
 
+TEST_P(AdmissionStoreTest, ATypedPrescriptionNumberMustBeTheOpenFiles)
+{
+    ASSERT_TRUE(store->save(newPatient()).ok());  // file 1, prescription 1
+    ASSERT_TRUE(store->save(newPatient()).ok());  // file 2, prescription 2
+    struct Case {
+        const char* what;
+        ServiceGroup group;
+        const char* file;
+        const char* prescription;
+        const char* message;  // nullptr: saved
+    } cases[] = {
+        {"another file's number", ServiceGroup::Radiology, "1", "2", "اين شماره رديف متعلق به پرونده ديگري مي باشد"},
+        {"another file's, as a mammography", ServiceGroup::Mammography, "1", "2", "اين شماره رديف متعلق به پرونده ديگري مي باشد"},
+        {"a new patient on a used number", ServiceGroup::Radiology, "", "1", "اين شماره رديف متعلق به پرونده ديگري مي باشد"},
+        {"a number not handed out yet", ServiceGroup::Radiology, "1", "3", "اين شماره رديف هنوز صادر نشده است"},
+        {"a sonography number not handed out", ServiceGroup::Sonography, "1", "1", "اين شماره رديف هنوز صادر نشده است"},
+        {"the file's own number", ServiceGroup::Radiology, "1", "1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 registered = count("SELECT count(*) FROM register");
+        const qint64 lines = count("SELECT count(*) FROM eventsradio") + count("SELECT count(*) FROM eventssono");
+        AdmissionForm f = newPatient();
+        f.group = c.group;
+        f.fileNumber = c.file;
+        f.prescription = c.prescription;
+        if (c.group == ServiceGroup::Sonography) {
+            f.serviceCode = "201";
+            f.executor = "6";
+        }
+        AdmissionOutcome out = store->save(f);
+        if (!c.message) {
+            EXPECT_TRUE(out.ok()) << out.errors.value(0).message().toStdString();
+            continue;
+        }
+        expectRefused(out, c.message, "radif");
+        EXPECT_EQ(count("SELECT count(*) FROM register"), registered);
+        EXPECT_EQ(count("SELECT count(*) FROM eventsradio") + count("SELECT count(*) FROM eventssono"), lines);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM eventsradio WHERE radif = 2"), 1);
+
+    // A number handed out whose lines were all deleted may be typed again for a file.
+    ASSERT_TRUE(db().exec("DELETE FROM eventsradio WHERE radif = 2").ok());
+    AdmissionForm again = newPatient();
+    again.fileNumber = "1";
+    again.prescription = "2";
+    EXPECT_TRUE(store->save(again).ok());
+}
+
 TEST_P(AdmissionStoreTest, SonographyNumbersItsOwnPrescriptionsAndHasNoFilms)
 {
     AdmissionForm f = newPatient();
@@ -303,6 +352,21 @@ TEST_P(AdmissionStoreTest, SonographyNumbersItsOwnPrescriptionsAndHasNoFilms)
     EXPECT_EQ(count("SELECT count(*) FROM eventsradio"), 0);
     EXPECT_EQ(*store->fileOfPrescription(ServiceGroup::Sonography, 2), std::optional<qint64>(1));
     EXPECT_EQ(*store->fileOfPrescription(ServiceGroup::Radiology, 2), std::optional<qint64>());
+
+    // An edit leaves a sonography line's mobile number and reporting doctor as first written.
+    ASSERT_TRUE(db().exec("UPDATE eventssono SET tozihat = '09120000000', pezeshk_p = 9 WHERE radif = 2").ok());
+    auto lines = store->fileLines(ServiceGroup::Sonography, 1);
+    ASSERT_TRUE(lines);
+    const ServiceLineView shown = serviceLineView(lines->at(1));
+    f.prescription = shown.prescription;
+    f.selectedRow = shown.row;
+    f.mobile = "09350000000";
+    f.count = "2";
+    AdmissionOutcome edited = store->edit(f);
+    ASSERT_TRUE(edited.ok()) << edited.errors.value(0).message().toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM eventssono WHERE radif = 2 AND tedadgrafi = 2 AND pezeshk_p = 9 "
+                    "AND tozihat = '09120000000'"),
+              1);
 }
 
 TEST_P(AdmissionStoreTest, EditRewritesTheLineAndMovesTheLetterhead)
