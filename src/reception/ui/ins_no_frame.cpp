@@ -1,5 +1,6 @@
 #include "reception/ui/ins_no_frame.h"
 
+#include "reception/admission_checks.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/digits_only.h"
 #include "shell/ui/form_keys.h"
@@ -36,8 +37,8 @@ TfraInsNo::TfraInsNo(QWidget* parent) : QFrame(parent)
             e->setFixedWidth(width);
         return e;
     };
-    // The whole number of other insurers goes into the first part; the columns hold 50.
-    meli_ = edit("edtMeliCode", 50, 0);
+    // The whole number of other insurers goes into the first part.
+    meli_ = edit("edtMeliCode", AdmissionChecks::TextLimit::insuranceNumber, 0);
     meli_->setMinimumWidth(110);
     item_ = edit("edtInsNo", 4, 52);
     book_ = edit("edtBookNo", 2, 34);

@@ -1,5 +1,6 @@
 #include "reception/ui/reception_extra_panel.h"
 
+#include "reception/admission_checks.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/digits_only.h"
 
@@ -37,10 +38,10 @@ ReceptionExtraPanel::ReceptionExtraPanel(QWidget* page) : QFrame(page)
     saratan_->setObjectName(QStringLiteral("saratan"));
     address_ = new QLineEdit(this);
     address_->setObjectName(QStringLiteral("address"));
-    address_->setMaxLength(250);
+    address_->setMaxLength(AdmissionChecks::TextLimit::address);
     tel_ = new QLineEdit(this);
     tel_->setObjectName(QStringLiteral("tel"));
-    tel_->setMaxLength(15);
+    tel_->setMaxLength(AdmissionChecks::TextLimit::tel);
     auto* confirm = new QPushButton(QStringLiteral("تاييد"), this);
     confirm->setObjectName(QStringLiteral("Button11"));
     confirm->setAutoDefault(false);

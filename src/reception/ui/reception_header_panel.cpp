@@ -1,6 +1,7 @@
 #include "reception/ui/reception_header_panel.h"
 
 #include "basedata/doctor_store.h"
+#include "reception/admission_checks.h"
 #include "reception/insurance_number.h"
 #include "reception/reception_messages.h"
 #include "reception/ui/ins_no_frame.h"
@@ -150,8 +151,8 @@ void ReceptionHeaderPanel::build()
     place(1, 2, QStringLiteral("ش صفحه دفترچه:"), {shDaftar_});
     place(1, 3, QStringLiteral("  تاريخ اعتبار:"), {etebarDate_});
 
-    name_ = textBox(this, "name", 25);
-    family_ = textBox(this, "family", 50);
+    name_ = textBox(this, "name", AdmissionChecks::TextLimit::name);
+    family_ = textBox(this, "family", AdmissionChecks::TextLimit::family);
     noeBimary_ = new QComboBox(this);
     noeBimary_->setObjectName(QStringLiteral("noe_bimary"));
     noeBimary_->addItems({QStringLiteral("عادي"), QStringLiteral("تالاسمي"), QStringLiteral("كليوي"),
@@ -172,14 +173,14 @@ void ReceptionHeaderPanel::build()
     auto* sexCaption = new QLabel(QStringLiteral("جنس:"), this);
     sexCaption->setBuddy(sex_);
     cPezeshk_ = codeBox(this, "c_pezeshk", 9);
-    nPezeshk_ = textBox(this, "n_pezeshk", 100);
+    nPezeshk_ = textBox(this, "n_pezeshk", AdmissionChecks::TextLimit::doctorName);
     nPezeshk_->setMinimumWidth(120);
     plusLabel_ = new QLabel(QStringLiteral("(+)"), this);
     plusLabel_->setObjectName(QStringLiteral("Label9"));
     plusLabel_->setCursor(Qt::PointingHandCursor);
     plusLabel_->setStyleSheet(QStringLiteral("color: #0000c0"));
     plusLabel_->installEventFilter(this);
-    nezamP_ = textBox(this, "nezam_p", 50);
+    nezamP_ = textBox(this, "nezam_p", AdmissionChecks::TextLimit::councilNumber);
     nezamP_->setFixedWidth(90);
     codeTakhasos_ = nameBox(this, "code_takhasos", locked);
     codeTakhasos_->setFixedWidth(60);
@@ -211,7 +212,7 @@ void ReceptionHeaderPanel::build()
     noeNoskhe_->addItems({QStringLiteral(" عادي"), QStringLiteral(" پزشک خانواده"),
                           QStringLiteral(" مراکز ملکي و غير ملکي"), QStringLiteral(" ماما")});
     noeNoskhe_->setCurrentIndex(-1);
-    handNo_ = codeBox(this, "hand_No", 11);
+    handNo_ = codeBox(this, "hand_No", AdmissionChecks::TextLimit::handNo);
     cPlace_ = codeBox(this, "c_place", 9);
     nPlace_ = nameBox(this, "n_place", locked);
     place(5, 0, QStringLiteral("موبايل:"), {tozihat_});
