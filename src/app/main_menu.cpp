@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include "app/screens.h"
+#include "reception/ui/reception_form.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
@@ -184,8 +185,11 @@ bool Tmenue::showForUser()
 void Tmenue::refreshClock()
 {
     auto time = session_.ServerTime();
-    if (time)
-        clockPanel_->setText(QStringLiteral("ساعت جاري: ") + *time);
+    if (!time)
+        return;
+    clockPanel_->setText(QStringLiteral("ساعت جاري: ") + *time);
+    for (Tpaziresh_pasokh* reception : findChildren<Tpaziresh_pasokh*>())
+        reception->showServerClock(*time);
 }
 
 void Tmenue::logOut()

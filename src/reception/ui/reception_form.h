@@ -71,6 +71,10 @@ public:
     // Reads the totals of the open prescription again.
     void RefreshTotals();
 
+    // The main form's clock: the admission time box follows it while the form is open (a save
+    // still takes the time of its own moment).
+    void showServerClock(const QString& time);
+
     // The patient search the form opens (created on first use).
     Tfind_familyB* familySearch();
 
