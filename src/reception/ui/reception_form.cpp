@@ -14,6 +14,7 @@
 #include "reception/ui/reception_panel_kit.h"
 #include "reception/ui/reception_totals_panel.h"
 #include "reception/ui/ticket_printing.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
@@ -55,6 +56,8 @@ Tpaziresh_pasokh::Tpaziresh_pasokh(Session& session, QWidget* parent)
 }
 
 Tpaziresh_pasokh::~Tpaziresh_pasokh() = default;
+
+void Tpaziresh_pasokh::showServerClock(const QString& time) { moment_->setClock(time); }
 
 ServiceGroup Tpaziresh_pasokh::group() const { return context_->group(); }
 
@@ -400,7 +403,7 @@ void Tpaziresh_pasokh::reloadLines()
         const ServiceLine& line = lines_[size_t(r)];
         QList<QStandardItem*> items;
         for (const QString& cell : {LineDisplay::number(line.prescription), line.date, line.time,
-                                    LineDisplay::number(line.service), line.serviceName})
+                                    LineDisplay::number(line.service), isolateLeftToRight(line.serviceName)})
             items << new QStandardItem(cell);
         model_->appendRow(items);
         if (keeping && line.row == keep)
@@ -426,7 +429,7 @@ void Tpaziresh_pasokh::RefreshTotals()
         showSystemError(this, totals.message());
         return;
     }
-    totals_->showTotals(*totals, true);
+    totals_->showTotals(*totals);
 }
 
 // Leaving the prescription number loads the file that holds it and shows it.
@@ -483,7 +486,7 @@ void Tpaziresh_pasokh::ShowServiceLine(int index)
 
     auto totals = store_.lineTotals(group(), line);
     if (totals)
-        totals_->showTotals(*totals, false);
+        totals_->showTotals(*totals);
     else
         showSystemError(this, totals.message());
 

@@ -2,6 +2,7 @@
 
 #include "reception/reception_messages.h"
 #include "reception/ui/reception_panel_kit.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/form_keys.h"
@@ -359,7 +360,8 @@ void ReceptionLinePanel::proposeDefaultFilms()
 
 void ReceptionLinePanel::addFilm(qint64 code, const QString& name, bool proposed)
 {
-    auto* item = new QListWidgetItem(name, filmM_);
+    // A size such as "18×24" reads as typed inside the right-to-left list.
+    auto* item = new QListWidgetItem(isolateLeftToRight(name), filmM_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     item->setData(kProposedRole, proposed);

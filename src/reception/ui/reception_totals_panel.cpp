@@ -1,6 +1,7 @@
 #include "reception/ui/reception_totals_panel.h"
 
 #include "reception/ui/reception_panel_kit.h"
+#include "shell/persian_text.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,7 +9,9 @@
 
 namespace {
 
-QString amount(qint64 value) { return QString::number(value); }
+// Read-only amounts are grouped by thousands, as the prints show them.
+QString amount(qint64 value) { return groupedAmount(value); }
+qint64 amountOf(const QString& shown) { return QString(shown).remove(u',').toLongLong(); }
 
 }  // namespace
 
@@ -73,7 +76,7 @@ ReceptionTotalsPanel::ReceptionTotalsPanel(quint32 lockedColor, QWidget* parent)
 
 QLineEdit* ReceptionTotalsPanel::box(const char* name) const { return boxes_.value(QLatin1String(name)); }
 
-void ReceptionTotalsPanel::showTotals(const TotalsPanel& t, bool bothRows)
+void ReceptionTotalsPanel::showTotals(const TotalsPanel& t)
 {
     auto row = [this](const TotalsRow& r, const QString& suffix) {
         boxes_.value(QStringLiteral("mablagh_kol") + suffix)->setText(amount(r.tariff));
@@ -84,8 +87,7 @@ void ReceptionTotalsPanel::showTotals(const TotalsPanel& t, bool bothRows)
         boxes_.value(QStringLiteral("pardakhty") + suffix)->setText(amount(r.patientPays));
     };
     row(t.line, QString());
-    if (bothRows)
-        row(t.prescription, QStringLiteral("2"));
+    row(t.prescription, QStringLiteral("2"));
     box("bedehi")->setText(amount(t.debt));
     box("talabi")->setText(amount(t.credit));
     box("par_vaghee")->setText(amount(t.paid));
@@ -115,6 +117,6 @@ void ReceptionTotalsPanel::forgetDebtIfNothingPaid()
         box("bedehi")->setText(QStringLiteral("0"));
 }
 
-qint64 ReceptionTotalsPanel::debt() const { return box("bedehi")->text().toLongLong(); }
+qint64 ReceptionTotalsPanel::debt() const { return amountOf(box("bedehi")->text()); }
 
-qint64 ReceptionTotalsPanel::paid() const { return box("par_vaghee")->text().toLongLong(); }
+qint64 ReceptionTotalsPanel::paid() const { return amountOf(box("par_vaghee")->text()); }

@@ -15,8 +15,8 @@ class ReceptionTotalsPanel : public QFrame {
 public:
     ReceptionTotalsPanel(quint32 lockedColor, QWidget* parent);
 
-    // Both rows, or only the line's; the account either way.
-    void showTotals(const TotalsPanel& totals, bool bothRows);
+    // The line's row, the prescription's row and the account.
+    void showTotals(const TotalsPanel& totals);
     // Every box shows `value`.
     void clear(const QString& value);
     void setAccount(qint64 debt, qint64 credit);

@@ -5,6 +5,7 @@
 #include "basedata/demo_centre.h"
 #include "database/schema_installer.h"
 #include "reception/ui/family_search.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
 #include "shell/shamsi_date.h"
@@ -195,7 +196,8 @@ TEST_F(ReceptionFormTest, ANewPatientIsAdmittedWithTwoLinesAndTheirFilmsFromTheK
     // First line: chest PA and lateral brings its two films; one more is added by code.
     answer("1001");
     EXPECT_EQ(box("n_geraphy")->text(), QStringLiteral("راديوگرافی قفسه سينه PA و لترال"));
-    EXPECT_EQ(films(), (QStringList{QStringLiteral("فيلم 35×43"), QStringLiteral("فيلم 35×43")}));
+    EXPECT_EQ(films(), (QStringList{isolateLeftToRight(QStringLiteral("فيلم 35×43")),
+                                    isolateLeftToRight(QStringLiteral("فيلم 35×43"))}));
     ASSERT_EQ(focused(), QStringLiteral("edtTedadGraf"));
     enter();
     ASSERT_EQ(focused(), QStringLiteral("c_film"));
@@ -213,7 +215,7 @@ TEST_F(ReceptionFormTest, ANewPatientIsAdmittedWithTwoLinesAndTheirFilmsFromTheK
 
     // Second line on the same prescription, counted twice.
     answer("1000");
-    EXPECT_EQ(films(), QStringList{QStringLiteral("فيلم 35×43")});
+    EXPECT_EQ(films(), QStringList{isolateLeftToRight(QStringLiteral("فيلم 35×43"))});
     press(form(), Qt::Key_Backspace);
     answer("2");
     press(form(), Qt::Key_F1);
@@ -232,8 +234,8 @@ TEST_F(ReceptionFormTest, ANewPatientIsAdmittedWithTwoLinesAndTheirFilmsFromTheK
     // The totals show the whole prescription.
     const qint64 tariff = count("SELECT SUM(tarefeh * tedadgrafi) FROM eventsradio WHERE radif = 1");
     EXPECT_GT(tariff, 0);
-    EXPECT_EQ(box("mablagh_kol2")->text(), QString::number(tariff));
-    EXPECT_EQ(box("mablagh_kol")->text(), QString::number(tariff));
+    EXPECT_EQ(box("mablagh_kol2")->text(), groupedAmount(tariff));
+    EXPECT_EQ(box("mablagh_kol")->text(), groupedAmount(tariff));
     EXPECT_EQ(box("bedehi")->text(), box("pardakhty2")->text());  // nothing paid yet
 }
 
@@ -352,7 +354,12 @@ TEST_F(ReceptionFormTest, AClickedLineIsDeletedWithItsFilms)
     auto* grid = child<QTableView>(form(), "DBGrid1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
     EXPECT_EQ(box("c_geraphy")->text(), QStringLiteral("1002"));
-    EXPECT_EQ(films(), QStringList{QStringLiteral("فيلم 24×30")});
+    EXPECT_EQ(films(), QStringList{isolateLeftToRight(QStringLiteral("فيلم 24×30"))});
+    // The clicked line in the first row, its whole prescription in the second.
+    EXPECT_EQ(box("mablagh_kol")->text(),
+              groupedAmount(count("SELECT tarefeh * tedadgrafi FROM eventsradio WHERE service = 1002")));
+    EXPECT_EQ(box("mablagh_kol2")->text(),
+              groupedAmount(count("SELECT SUM(tarefeh * tedadgrafi) FROM eventsradio WHERE radif = 1")));
     press(form(), Qt::Key_F3, Qt::ControlModifier);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("اين شماره رديف حذف گرديد")});
     EXPECT_EQ(gridRows(), QStringList{"1/1001"});
@@ -419,6 +426,12 @@ TEST_F(ReceptionFormTest, ASaveIsRefusedForEachOfTheFirstChecks)
          QStringLiteral("آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد"), "edtMeliCode"},
         {"page left at 00", [](auto& t) { t.box("edtPageNo")->setText("00"); },
          QStringLiteral("ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد"), "edtPageNo"},
+        {"a prescription number typed that was never handed out, the cursor still in it",
+         [](auto& t) {
+             t.box("radif")->setFocus();
+             t.box("radif")->setText("999999");
+         },
+         QStringLiteral("اين شماره رديف هنوز صادر نشده است"), "radif"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -655,6 +668,62 @@ TEST_F(ReceptionFormTest, MammographyOpensTheExtraInformationAndPlusOpensTheDoct
     ASSERT_TRUE(waitFor([&] { return !messages.messages().empty(); }));
     EXPECT_EQ(messages.messages().front().kind, QStringLiteral("Tcode_pezeshk"));
     EXPECT_EQ(box("c_pezeshk")->text(), QStringLiteral("7"));
+}
+
+TEST_F(ReceptionFormTest, AnotherFilesPrescriptionNumberIsRefusedBeforeAnythingIsWritten)
+{
+    admitted("2", {"88", "", "", ""});  // file 1, prescription 1
+    startAdmission();
+    box("c_bimeh")->setText("2");
+    box("edtMeliCode")->setText("99");
+    box("name")->setText(QStringLiteral("ليلا"));
+    box("family")->setText(QStringLiteral("صادقي"));
+    combo("noe_noskhe")->setCurrentIndex(0);
+    box("c_pezeshk")->setText("1");
+    box("nezam_p")->setText("90001");
+    box("c_geraphy")->setText("1000");
+    box("radif")->setFocus();
+    typeHere("1");
+    ModalWatch messages;
+    press(form(), Qt::Key_F1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("اين شماره رديف متعلق به پرونده ديگري مي باشد")});
+    EXPECT_EQ(focused(), QStringLiteral("radif"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM register"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM eventsradio"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM film_ezafeh_r"), 2);
+}
+
+// Each box takes as much as the save accepts, so a full box saves.
+TEST_F(ReceptionFormTest, FullTextBoxesSave)
+{
+    startAdmission();
+    box("c_bimeh")->setText("2");
+    combo("noe_noskhe")->setCurrentIndex(0);
+    box("c_pezeshk")->setText("1");
+    box("nezam_p")->setText("90001");
+    const struct {
+        const char* box;
+        QChar letter;
+    } boxes[] = {{"name", u'ن'}, {"family", u'ک'}, {"edtMeliCode", u'9'}, {"hand_No", u'7'}};
+    for (const auto& b : boxes) {
+        box(b.box)->setFocus();
+        typeHere(QString(60, b.letter));
+    }
+    box("c_geraphy")->setText("1000");
+    ModalWatch messages;
+    press(form(), Qt::Key_F1);
+    EXPECT_EQ(messages.texts(), QStringList{msg::saved(1)});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bimar WHERE length(name) = 25 AND length(family) = 25"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM register WHERE length(insnotamin) = 29"), 1);
+}
+
+TEST_F(ReceptionFormTest, TheAdmissionTimeFollowsTheMainFormsClock)
+{
+    Tmenue menu(*session_);
+    Tpaziresh_pasokh reception(*session_, &menu);
+    child<QLineEdit>(&reception, "saat_paziresh")->setText("00:00");
+    menu.refreshClock();
+    EXPECT_EQ(child<QLineEdit>(&reception, "saat_paziresh")->text(), *session_->ServerTime());
 }
 
 TEST_F(ReceptionFormTest, F1InTheMainMenuOpensTheReception)
