@@ -10,6 +10,14 @@ QString number(const std::optional<qint64>& value)
     return value ? QString::number(*value) : QString();
 }
 
+QList<QStringList> listRows(const std::vector<ServiceLine>& lines)
+{
+    QList<QStringList> rows;
+    for (const ServiceLine& line : lines)
+        rows << QStringList{number(line.prescription), line.date, line.time, line.serviceName};
+    return rows;
+}
+
 QString date(const QString& stored)
 {
     return stored.isEmpty() ? AdmissionChecks::blankDate() : stored;

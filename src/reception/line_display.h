@@ -2,9 +2,12 @@
 
 #include "reception/service_line.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 // How the reception's screens show a stored line: the texts its fields take. Logic returns lines
 // as stored (ServiceLine); only the screens turn them into text, through these.
@@ -14,6 +17,8 @@ namespace LineDisplay {
 QString number(const std::optional<qint64>& value);
 // A date box's text: the stored date, or the blank mask.
 QString date(const QString& stored);
+// The file's lines as the line list shows them: prescription, date, time, service name.
+QList<QStringList> listRows(const std::vector<ServiceLine>& lines);
 
 }  // namespace LineDisplay
 

@@ -3,9 +3,9 @@
 #include "reception/ui/cheque_form.h"
 #include "reception/ui/discount_ledger_form.h"
 #include "reception/line_display.h"
-#include "reception/ui/file_lines_list.h"
 #include "shell/persian_text.h"
 #include "shell/session.h"
+#include "shell/ui/line_list.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/digits_only.h"
@@ -366,7 +366,7 @@ void Tpar_kol::pickPrescription()
         showSystemError(this, lines.message());
         return;
     }
-    const auto picked = Tbimeh::pick(*lines, this);
+    const auto picked = Tbimeh::pick(LineDisplay::listRows(*lines), this);
     prescription_->setText(picked ? LineDisplay::number((*lines)[size_t(*picked)].prescription) : QString());
 }
 

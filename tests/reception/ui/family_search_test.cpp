@@ -1,8 +1,9 @@
 #include "reception/ui/family_search.h"
 
 #include "database/schema_installer.h"
-#include "reception/ui/file_lines_list.h"
 #include "shell/session.h"
+#include "reception/line_display.h"
+#include "shell/ui/line_list.h"
 #include "support/form_driver.h"
 #include "support/test_database.h"
 
@@ -116,7 +117,7 @@ TEST(FileLinesList, PicksTheChosenLineOrNone)
     lines[1].serviceName = QStringLiteral("گرافي جمجمه");
     lines[1].row = 12;
     {
-        Tbimeh list(lines);
+        Tbimeh list(LineDisplay::listRows(lines));
         showActive(&list);
         EXPECT_EQ(list.windowTitle(), QStringLiteral("ليست گرافي هاي اين بيمار"));
         press(&list, Qt::Key_Down);
@@ -125,7 +126,7 @@ TEST(FileLinesList, PicksTheChosenLineOrNone)
         EXPECT_EQ(*list.chosen(), 1);
     }
     {
-        Tbimeh list(lines);
+        Tbimeh list(LineDisplay::listRows(lines));
         showActive(&list);
         press(&list, Qt::Key_F10);
         EXPECT_FALSE(list.chosen());

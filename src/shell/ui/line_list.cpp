@@ -1,6 +1,5 @@
-#include "reception/ui/file_lines_list.h"
+#include "shell/ui/line_list.h"
 
-#include "reception/line_display.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/form_keys.h"
 #include "shell/ui/pick_grid.h"
@@ -13,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tbimeh::Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent) : KeyboardDialog(parent)
+Tbimeh::Tbimeh(const QList<QStringList>& lines, QWidget* parent) : KeyboardDialog(parent)
 {
     setObjectName(QStringLiteral("Tbimeh"));
     setWindowTitle(QStringLiteral("ليست گرافي هاي اين بيمار"));
@@ -24,10 +23,9 @@ Tbimeh::Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent) : Keyboar
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels({QStringLiteral("ش نسخه"), QStringLiteral("تاريخ پذيرش"),
                                        QStringLiteral("ساعت پذيرش"), QStringLiteral("گرافي")});
-    for (int r = 0; r < int(lines.size()); ++r) {
-        const ServiceLine& line = lines[size_t(r)];
+    for (int r = 0; r < lines.size(); ++r) {
         QList<QStandardItem*> items;
-        for (const QString& cell : {LineDisplay::number(line.prescription), line.date, line.time, line.serviceName})
+        for (const QString& cell : lines.at(r))
             items << new QStandardItem(cell);
         items.first()->setData(r, Qt::UserRole);
         model_->appendRow(items);
@@ -61,7 +59,7 @@ Tbimeh::Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent) : Keyboar
     resize(520, 360);
 }
 
-std::optional<int> Tbimeh::pick(const std::vector<ServiceLine>& lines, QWidget* parent)
+std::optional<int> Tbimeh::pick(const QList<QStringList>& lines, QWidget* parent)
 {
     Tbimeh dialog(lines, parent);
     dialog.exec();

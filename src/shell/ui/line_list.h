@@ -1,30 +1,28 @@
 #pragma once
 
-#include "reception/service_line.h"
 #include "shell/ui/keyboard_dialog.h"
 
+#include <QList>
+#include <QStringList>
 #include <optional>
-#include <vector>
 
 class QKeyEvent;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
-// The list of a patient file's service lines, from which a caller takes one: prescription number,
-// admission date and time and the service's name. Enter in the grid, a double click or
+// The list of a patient file's service lines, from which a caller takes one: each row shows the
+// prescription number, the admission date and time and the service's name, as the caller gives
+// them. Enter in the grid, a double click or
 // "نمايش گزارش" picks the current line; "خروج (F10)", F10 or Esc leave without one.
-//
-// The lines are those AdmissionStore::fileLines gives; the caller reads what it needs of the one
-// picked.
 class Tbimeh : public KeyboardDialog {
     Q_OBJECT
 public:
-    explicit Tbimeh(const std::vector<ServiceLine>& lines, QWidget* parent = nullptr);
+    explicit Tbimeh(const QList<QStringList>& lines, QWidget* parent = nullptr);
 
     // Shows the list modally: the index of the line picked in `lines`, or nothing when it was left
     // or there was no line to pick.
-    static std::optional<int> pick(const std::vector<ServiceLine>& lines, QWidget* parent = nullptr);
+    static std::optional<int> pick(const QList<QStringList>& lines, QWidget* parent = nullptr);
 
     const std::optional<int>& chosen() const { return chosen_; }
     void pickCurrent();
