@@ -4,7 +4,6 @@
 #include "reception/patient_search.h"
 #include "reception/pricing.h"
 #include "reception/reception_messages.h"
-#include "reception/ui/answer_page_host.h"
 #include "reception/ui/family_search.h"
 #include "reception/ui/payments_form.h"
 #include "reception/ui/reception_extra_panel.h"
@@ -18,6 +17,8 @@
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/hosted_page.h"
+#include "shell/ui/screen_directory.h"
 
 #include <QAction>
 #include <QFrame>
@@ -57,7 +58,26 @@ Tpaziresh_pasokh::Tpaziresh_pasokh(Session& session, QWidget* parent)
 
 Tpaziresh_pasokh::~Tpaziresh_pasokh() = default;
 
-void Tpaziresh_pasokh::showServerClock(const QString& time) { moment_->setClock(time); }
+void Tpaziresh_pasokh::showServerClock(const QString& time)
+{
+    moment_->setClock(time);
+    answers_->showClock(time);
+}
+
+// The reception page's keys work only while it is shown, the answers page's only while that is:
+// both use F5 to F9. Switching to the answers hands over the group and the prescription on screen.
+void Tpaziresh_pasokh::pageShown()
+{
+    const bool reception = pages_->currentWidget() == reception_;
+    for (const char* name : {"mnuSave", "mnuEdit", "mnuDelete", "mnuNew", "mnuPayments", "mnuTicket", "mnuReceipt",
+                             "ezafeh", "mnuPrevious", "mnuNext", "mnuGroupOne", "mnuQuote"})
+        commands_.action(name)->setVisible(reception);
+    answers_->setShown(!reception);
+    if (!reception) {
+        answers_->takeOver(QStringLiteral("group"), header_->groupCode());
+        answers_->takeOver(QStringLiteral("prescription"), header_->prescription());
+    }
+}
 
 ServiceGroup Tpaziresh_pasokh::group() const { return context_->group(); }
 
@@ -81,7 +101,11 @@ void Tpaziresh_pasokh::build()
     pages_->setObjectName(QStringLiteral("pagecontrol"));
     reception_ = new QWidget;
     reception_->setObjectName(QStringLiteral("paziresh_r"));
-    answers_ = new AnswerPageHost;
+    // The answers page is its own subsystem's screen, made by name.
+    answers_ = screen_directory::makePage(QStringLiteral("pasokh_r"), session_, nullptr);
+    if (!answers_)
+        answers_ = new EmptyHostedPage;
+    answers_->setObjectName(QStringLiteral("pasokh_r"));
     pages_->addTab(reception_, QStringLiteral("پذيرش   CTRL+F1"));
     pages_->addTab(answers_, QStringLiteral("پاسخ   CTRL+F2"));
 
@@ -182,6 +206,9 @@ void Tpaziresh_pasokh::buildCommands()
             [this] { pages_->setCurrentWidget(reception_); });
     command("mnuAnswer", QStringLiteral("پاسخ"), QKeySequence(Qt::CTRL | Qt::Key_F2),
             [this] { pages_->setCurrentWidget(answers_); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { pageShown(); });
+    connect(answers_, &HostedPage::hostTabWanted, this, [this] { pages_->setCurrentWidget(reception_); });
+    connect(answers_, &HostedPage::closeWanted, this, [this] { CloseReception(); });
     command("mnuPrevious", QStringLiteral("بيمار قبلي"), QKeySequence(Qt::CTRL | Qt::Key_P),
             [this] { previousPrescription(); });
     command("mnuNext", QStringLiteral("بيمار بعدي"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { nextPrescription(); });

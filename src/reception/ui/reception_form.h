@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class AnswerPageHost;
+class HostedPage;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -85,6 +85,7 @@ protected:
 
 private:
     void build();
+    void pageShown();
     void buildCommands();
     void applyFieldRules();
     QWidget* field(const QString& name) const;
@@ -126,7 +127,7 @@ private:
 
     QTabWidget* pages_ = nullptr;
     QWidget* reception_ = nullptr;
-    AnswerPageHost* answers_ = nullptr;
+    HostedPage* answers_ = nullptr;
     QHash<QString, QWidget*> fields_;
 
     ReceptionMomentRow* moment_ = nullptr;

@@ -12,6 +12,12 @@ QHash<QString, Opener>& openers()
     return all;
 }
 
+QHash<QString, PageMaker>& pageMakers()
+{
+    static QHash<QString, PageMaker> all;
+    return all;
+}
+
 }  // namespace
 
 void add(const QString& form, Opener opener) { openers().insert(form, std::move(opener)); }
@@ -23,6 +29,14 @@ bool open(const QString& form, Session& session, QWidget* parent)
         return false;
     (*it)(session, parent);
     return true;
+}
+
+void addPage(const QString& page, PageMaker maker) { pageMakers().insert(page, std::move(maker)); }
+
+HostedPage* makePage(const QString& page, Session& session, QWidget* parent)
+{
+    const auto it = pageMakers().constFind(page);
+    return it == pageMakers().constEnd() ? nullptr : (*it)(session, parent);
 }
 
 }  // namespace screen_directory

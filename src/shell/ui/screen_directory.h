@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class HostedPage;
 class QWidget;
 class Session;
 
@@ -19,5 +20,11 @@ void add(const QString& form, Opener opener);
 // Opens the form modally over parent and returns when it is closed; false when no form of that
 // name was added.
 bool open(const QString& form, Session& session, QWidget* parent);
+
+// Pages one form shows inside another's tab, by name.
+using PageMaker = std::function<HostedPage*(Session& session, QWidget* parent)>;
+void addPage(const QString& page, PageMaker maker);
+// A new page of that name, or none when no page of that name was added.
+HostedPage* makePage(const QString& page, Session& session, QWidget* parent);
 
 }  // namespace screen_directory
