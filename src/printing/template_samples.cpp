@@ -70,6 +70,10 @@ TemplateData answer()
         {QStringLiteral("dir_p"), QStringLiteral("ltr")},
         {QStringLiteral("dir_p_f"), QStringLiteral("rtl")},
     };
+    // The document prints one page per distinct answer of the prescription.
+    TemplateRecord only = d.fields;
+    only.insert(QStringLiteral("later"), QString());
+    d.lists.insert(QStringLiteral("answers"), {only});
     return d;
 }
 
