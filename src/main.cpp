@@ -2,7 +2,7 @@
 #include "cli/command_line.h"
 
 #include <QApplication>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -13,7 +13,11 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
 
     if (isCommandLine(args)) {
-        QCoreApplication app(argc, argv);
+        // Commands write PDFs, which need fonts and so a GUI application, but never a display:
+        // a scheduled job runs where there is none.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
         const int code = runCommandLine(args, out, err);

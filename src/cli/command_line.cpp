@@ -269,6 +269,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("import-tariffs"), runImportTariffs},
         {QStringLiteral("demo"), runDemo},
         {QStringLiteral("quote"), runQuote},
+        {QStringLiteral("answer"), runAnswer},
     };
     return table;
 }
@@ -301,7 +302,10 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "  demo [--admissions N]  fill an empty database with a demo centre, or add N admissions\n"
                "  quote --service CODE [--group G] [--insurer CODE] [--date yy/mm/dd] [--count N]\n"
                "        [--discount-percent P | --discount-amount M]\n"
-               "                         price one service line exactly as reception would save it\n";
+               "                         price one service line exactly as reception would save it\n"
+               "  answer print --group 1|2|3 --prescription N [--service CODE] --pdf FILE\n"
+               "  answer pregnancy --prescription N --pdf FILE\n"
+               "                         write a stored answer, or a pregnancy answer, as a PDF\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

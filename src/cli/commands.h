@@ -22,3 +22,4 @@ Result<std::unique_ptr<Database>> connectFor(const Invocation& inv,
 int runImportTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runDemo(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runAnswer(const Invocation& inv, QTextStream& out, QTextStream& err);

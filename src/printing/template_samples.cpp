@@ -109,6 +109,8 @@ TemplateData pregnancyAnswer()
         {QStringLiteral("g_w"), QStringLiteral("21")},
         {QStringLiteral("g_day"), QStringLiteral("3")},
         {QStringLiteral("molahezat"), QStringLiteral("")},
+        {QStringLiteral("pasokh"), QStringLiteral("Single live fetus.")},
+        {QStringLiteral("dir_p"), QStringLiteral("ltr")},
     };
     return d;
 }
