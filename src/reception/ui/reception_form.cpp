@@ -24,7 +24,9 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -64,19 +66,30 @@ void Tpaziresh_pasokh::showServerClock(const QString& time)
     answers_->showClock(time);
 }
 
+// Switching tabs moves the focus from a field of one page to the other: the program's move, not
+// the user leaving the field, so no exit step runs (leaving the group box would clear the
+// prescription the answers are about to take).
+void Tpaziresh_pasokh::showPage(QWidget* page)
+{
+    ExitsSuppressed quiet(this);
+    pages_->setCurrentWidget(page);
+}
+
 // The reception page's keys work only while it is shown, the answers page's only while that is:
 // both use F5 to F9. Switching to the answers hands over the group and the prescription on screen.
 void Tpaziresh_pasokh::pageShown()
 {
+    // Moving between the tabs leaves no reception field in the user's name.
+    ExitsSuppressed quiet(this);
     const bool reception = pages_->currentWidget() == reception_;
     for (const char* name : {"mnuSave", "mnuEdit", "mnuDelete", "mnuNew", "mnuPayments", "mnuTicket", "mnuReceipt",
                              "ezafeh", "mnuPrevious", "mnuNext", "mnuGroupOne", "mnuQuote"})
         commands_.action(name)->setVisible(reception);
-    answers_->setShown(!reception);
     if (!reception) {
         answers_->takeOver(QStringLiteral("group"), header_->groupCode());
         answers_->takeOver(QStringLiteral("prescription"), header_->prescription());
     }
+    answers_->setShown(!reception);
 }
 
 ServiceGroup Tpaziresh_pasokh::group() const { return context_->group(); }
@@ -203,11 +216,12 @@ void Tpaziresh_pasokh::buildCommands()
             [this] { toggleExtraInformation(); }, false);
     command("mnuExit", QStringLiteral("خروج"), Qt::Key_F10, [this] { CloseReception(); });
     command("mnuReception", QStringLiteral("پذيرش"), QKeySequence(Qt::CTRL | Qt::Key_F1),
-            [this] { pages_->setCurrentWidget(reception_); });
+            [this] { showPage(reception_); });
     command("mnuAnswer", QStringLiteral("پاسخ"), QKeySequence(Qt::CTRL | Qt::Key_F2),
-            [this] { pages_->setCurrentWidget(answers_); });
+            [this] { showPage(answers_); });
     connect(pages_, &QTabWidget::currentChanged, this, [this] { pageShown(); });
-    connect(answers_, &HostedPage::hostTabWanted, this, [this] { pages_->setCurrentWidget(reception_); });
+    connect(answers_, &HostedPage::hostTabWanted, this, [this] { showPage(reception_); });
+    pages_->tabBar()->installEventFilter(this);
     connect(answers_, &HostedPage::closeWanted, this, [this] { CloseReception(); });
     command("mnuPrevious", QStringLiteral("بيمار قبلي"), QKeySequence(Qt::CTRL | Qt::Key_P),
             [this] { previousPrescription(); });
@@ -269,6 +283,7 @@ void Tpaziresh_pasokh::showEvent(QShowEvent* event)
     totals_->clear(QString());
     totals_->resetAccount();
     moment_->setUser(session_.CurrentUserName);
+    answers_->reset();
     pages_->setCurrentWidget(reception_);
     header_->setGroup(ServiceGroup::Radiology);
     showFilmControls(true);
@@ -320,6 +335,13 @@ void Tpaziresh_pasokh::closeByKey(int) { CloseReception(); }
 
 bool Tpaziresh_pasokh::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on a tab switches like the keys do.
+    if (watched == pages_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const int index = pages_->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index >= 0 && index != pages_->currentIndex())
+            showPage(pages_->widget(index));
+        return index >= 0;
+    }
     // The keys and exits every form shares come first: a pick list, an arrow key, a field left.
     if (KeyboardDialog::eventFilter(watched, event))
         return true;

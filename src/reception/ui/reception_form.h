@@ -86,6 +86,7 @@ protected:
 private:
     void build();
     void pageShown();
+    void showPage(QWidget* page);
     void buildCommands();
     void applyFieldRules();
     QWidget* field(const QString& name) const;
