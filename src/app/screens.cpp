@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "answers/ui/answer_page.h"
 #include "basedata/ui/code_table_form.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
@@ -12,6 +13,7 @@
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
 #include "shell/session.h"
+#include "shell/ui/screen_directory.h"
 
 namespace {
 
@@ -70,4 +72,7 @@ void registerScreens()
 {
     for (const Screen& s : screens())
         screen_directory::add(QLatin1String(s.form), s.open);
+    // The reception form's second tab.
+    screen_directory::addPage(QStringLiteral("pasokh_r"),
+                              [](Session& session, QWidget* parent) { return new AnswerPage(session, parent); });
 }
