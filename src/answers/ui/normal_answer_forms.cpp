@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -30,6 +32,12 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, Qt::LayoutDirection dire
     auto* m = new QPlainTextEdit(parent);
     m->setObjectName(QLatin1String(name));
     m->setLayoutDirection(direction);
+    // The paragraphs run the memo's way whatever letters they start with. A plain-text memo
+    // aligns its lines by the option's absolute side, so a right-to-left one says right.
+    QTextOption option = m->document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    m->document()->setDefaultTextOption(option);
     // Enter writes a new line in a memo; Tab leaves it.
     m->setTabChangesFocus(true);
     return m;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -26,6 +28,12 @@ QPlainTextEdit* readOnlyMemo(QWidget* parent, const char* name, Qt::LayoutDirect
     memo->setReadOnly(true);
     memo->setFocusPolicy(Qt::NoFocus);
     memo->setLayoutDirection(direction);
+    // The paragraphs run the memo's way whatever letters they start with. A plain-text memo
+    // aligns its lines by the option's absolute side, so a right-to-left one says right.
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    memo->document()->setDefaultTextOption(option);
     return memo;
 }
 
