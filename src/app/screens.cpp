@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "answers/ui/answer_page.h"
+#include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
@@ -14,6 +15,7 @@
 #include "reception/ui/reception_form.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
+#include "shell/ui/terrore.h"
 
 namespace {
 
@@ -24,6 +26,24 @@ screen_directory::Opener modal()
     return [](Session& session, QWidget* parent) {
         Form form(session, parent);
         form.exec();
+    };
+}
+
+// A normal-answer form of the kind, opened once the user's right for that kind is checked.
+screen_directory::Opener normalAnswers(NormalAnswerKind kind)
+{
+    return [kind](Session& session, QWidget* parent) {
+        if (!NormalAnswerStore::mayChange(kind, session.CurrentRights)) {
+            Terrore::showError(parent, NormalAnswerStore::noRight(kind));
+            return;
+        }
+        if (kind == NormalAnswerKind::Sonography) {
+            Tp_n2 form(session, parent);
+            form.exec();
+        } else {
+            Tp_n form(session, kind, parent);
+            form.exec();
+        }
     };
 }
 
@@ -38,6 +58,10 @@ const std::vector<Screen>& screens()
         {"TFmservices", "N7", modal<TFmservices>()},
         {"TFmBimeh", "N8", modal<TFmBimeh>()},
         {"TFmRaftar", "N9", modal<TFmRaftar>()},
+        // Normal-answer templates; the form name opens the radiology kind, so it comes last.
+        {"Tp_n", "N11", normalAnswers(NormalAnswerKind::Mammography)},
+        {"Tp_n", "N10", normalAnswers(NormalAnswerKind::Radiology)},
+        {"Tp_n2", "N12", normalAnswers(NormalAnswerKind::Sonography)},
         {"Tcode_mojry_s", "N13", modal<Tcode_mojry_s>()},
         {"Tcode_mojry_sS", "N15", modal<Tcode_mojry_sS>()},
         {"Tcode_pezeshk", "N16", modal<Tcode_pezeshk>()},
