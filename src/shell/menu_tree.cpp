@@ -82,6 +82,11 @@ bool ownRightAllows(const QString& n, const UserRights& r)
 {
     if (n == u"mnuBaseinfo"_s)
         return r.normalR || r.normalS;
+    // The normal answers: radiology and mammography, and sonography, each under its own right.
+    if (n == u"N10"_s || n == u"N11"_s)
+        return r.normalR;
+    if (n == u"N12"_s)
+        return r.normalS;
     if (n == u"mnuPaziresh"_s)
         return r.pazireshR || r.pasokhR || r.pazireshS || r.pasokhS;
     // Defining users needs the right to define users; the right to change one's password

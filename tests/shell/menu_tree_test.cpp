@@ -32,7 +32,9 @@ TEST(MenuTree, RightsOpenExactlyTheirCommands)
          {"mnuRepoart", "p1", "p4", "p15", "N3", "mnuBaseinfo", "N20"}},
         {"password change only", only(&UserRights::tpass), {"mnuChangePass"}, {"mnuUser"}},
         {"define users", only(&UserRights::tuser), {"mnuUser", "mnuChangePass"}, {}},
-        {"sonography base data", only(&UserRights::normalS), {"mnuBaseinfo", "N7", "N20", "N23"}, {"mnuPaziresh"}},
+        {"sonography base data", only(&UserRights::normalS), {"mnuBaseinfo", "N7", "N20", "N23", "N12"},
+         {"mnuPaziresh", "N10", "N11"}},
+        {"radiology normal answers", only(&UserRights::normalR), {"mnuBaseinfo", "N10", "N11"}, {"N12"}},
         {"answers", only(&UserRights::pasokhR), {"mnuPaziresh"}, {"mnuBaseinfo"}},
     };
     for (const Case& c : cases) {
