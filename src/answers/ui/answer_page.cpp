@@ -747,37 +747,22 @@ void AnswerPage::pickFarsiAnswer()
         showError(text::noAnsweringDoctor);
         return;
     }
-    const auto prescription = number(radif_);
-    if (!prescription) {
-        showError(text::prescriptionFirst);
-        return;
-    }
-    auto services = store_.services(group(), *prescription);
-    if (!services) {
-        showSystemError(this, services.message());
-        return;
-    }
-    if (services->isEmpty()) {
-        showError(text::notAnOutpatientPrescription);
-        return;
-    }
-    const NormalAnswerSource source = group() == ServiceGroup::Sonography    ? NormalAnswerSource::Sonography
-                                      : group() == ServiceGroup::Mammography ? NormalAnswerSource::Combined
-                                                                             : NormalAnswerSource::Radiology;
-    auto rows = NormalAnswerStore(session_.db()).forServices(source, *services);
-    if (!rows) {
-        showSystemError(this, rows.message());
-        return;
-    }
-    if (auto picked = Tpasokh_n_show::pick(*rows, this))
-        appendAnswer(*picked, false);
+    // The Farsi command reports in the error strip, the Latin one in a message box.
+    pickTemplate(false, [this](const QString& m) { showError(m); }, text::notAnOutpatientPrescription);
 }
 
 void AnswerPage::pickLatinAnswer()
 {
+    pickTemplate(true, [this](const QString& m) { showPlainMessage(this, m); }, text::notAPrescription);
+}
+
+// The normal answers of the prescription's services, from the table the group reads; the one
+// picked goes into the body.
+void AnswerPage::pickTemplate(bool latin, const std::function<void(const QString&)>& refuse, const QString& noLines)
+{
     const auto prescription = number(radif_);
     if (!prescription) {
-        showPlainMessage(this, text::prescriptionFirst);
+        refuse(text::prescriptionFirst);
         return;
     }
     auto services = store_.services(group(), *prescription);
@@ -786,7 +771,7 @@ void AnswerPage::pickLatinAnswer()
         return;
     }
     if (services->isEmpty()) {
-        showPlainMessage(this, text::notAPrescription);
+        refuse(noLines);
         return;
     }
     const NormalAnswerSource source = group() == ServiceGroup::Sonography    ? NormalAnswerSource::Sonography
@@ -798,7 +783,7 @@ void AnswerPage::pickLatinAnswer()
         return;
     }
     if (auto picked = Tpasokh_n_show::pick(*rows, this))
-        appendAnswer(*picked, true);
+        appendAnswer(*picked, latin);
 }
 
 void AnswerPage::pickNormalAnswer()

@@ -76,6 +76,7 @@ private:
     void rebuildServiceNames();
     void insertNormalAnswer();
     void appendAnswer(const NormalAnswer& answer, bool latin);
+    void pickTemplate(bool latin, const std::function<void(const QString&)>& refuse, const QString& noLines);
     void pickLine();
     void pickDoctor();
     void pickNormalAnswer();

@@ -7,6 +7,7 @@
 #include "reception/ui/reception_form.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
+#include "support/demo_desk.h"
 #include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
@@ -34,16 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test_.ready());
-        ASSERT_TRUE(SchemaInstaller::install(db()));
-        auto demo = DemoCentre::fill(db(), QDate::currentDate());
-        ASSERT_TRUE(demo) << demo.message().toStdString();
-        session_ = std::make_unique<Session>(db());
-        session_->LoggedIn = true;
-        session_->CurrentRights = UserRights::all();
-        session_->CurrentUserCode = 1;
-        session_->CurrentUserName = QStringLiteral("پذيرش نمونه");
-        ASSERT_TRUE(loadSessionSettings(*session_));
-        session_->TaminCodes = *loadTaminCodes(db());
+        session_ = openDemoDesk(db());
+        ASSERT_TRUE(session_);
         registerScreens();
         admit(ServiceGroup::Radiology, "1001", "");
         admit(ServiceGroup::Radiology, "1000", "1");

@@ -10,6 +10,7 @@
 #include "shell/session_settings.h"
 #include "shell/shamsi_date.h"
 #include "shell/ui/mask_edit.h"
+#include "support/demo_desk.h"
 #include "support/form_driver.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
@@ -40,16 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test_.ready());
-        ASSERT_TRUE(SchemaInstaller::install(db()));
-        auto demo = DemoCentre::fill(db(), QDate::currentDate());
-        ASSERT_TRUE(demo) << demo.message().toStdString();
-        session_ = std::make_unique<Session>(db());
-        session_->LoggedIn = true;
-        session_->CurrentRights = UserRights::all();
-        session_->CurrentUserCode = 1;
-        session_->CurrentUserName = QStringLiteral("پذيرش نمونه");
-        ASSERT_TRUE(loadSessionSettings(*session_));
-        session_->TaminCodes = *loadTaminCodes(db());
+        session_ = openDemoDesk(db());
+        ASSERT_TRUE(session_);
         ASSERT_EQ(session_->TaminCodes, QStringList{"1"});
         // The reception opens the doctors form by name, as the program's start registers it.
         registerScreens();
