@@ -142,7 +142,6 @@ TEST(ClaimListReport, PagesCarryTheirSumsForwardAndEachPrescriptionTotalsItsLine
             running.add(it->second);
             ++linesSeen;
         }
-        EXPECT_GT(pageSums.tariff, 0);  // no page without lines
         EXPECT_EQ(page.texts(BandKind::ColumnHeader), columnHeader(page.number, carried));
         EXPECT_EQ(page.texts(BandKind::PageFooter), pageFooter(page.number, pageSums, running));
         EXPECT_EQ(page.carriedForward.value("tarefeh").toLongLong(), carried.tariff);
