@@ -270,6 +270,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("demo"), runDemo},
         {QStringLiteral("quote"), runQuote},
         {QStringLiteral("answer"), runAnswer},
+        {QStringLiteral("claims"), runClaims},
     };
     return table;
 }
@@ -305,7 +306,12 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "                         price one service line exactly as reception would save it\n"
                "  answer print --group 1|2|3 --prescription N [--service CODE] --pdf FILE\n"
                "  answer pregnancy --prescription N --pdf FILE\n"
-               "                         write a stored answer, or a pregnancy answer, as a PDF\n";
+               "                         write a stored answer, or a pregnancy answer, as a PDF\n"
+               "  claims tag|general|list --insurer CODE[,CODE...] --from yy/mm/dd --to yy/mm/dd\n"
+               "        [--basis print|admission|prescription] [--modality radiology|mammography|both|sonography]\n"
+               "        [--out FILE] | [--out-dir DIR] | --pdf FILE\n"
+               "                         the month's claim: the insurer's tag file, the three general\n"
+               "                         files, or the claim list as a PDF\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

@@ -23,3 +23,4 @@ int runImportTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runDemo(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runAnswer(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err);
