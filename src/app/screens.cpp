@@ -3,6 +3,7 @@
 #include "answers/ui/answer_page.h"
 #include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
+#include "claims/ui/claim_dialog.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -47,6 +48,19 @@ screen_directory::Opener normalAnswers(NormalAnswerKind kind)
     };
 }
 
+// A claim dialog, opened once the user's report right is checked.
+screen_directory::Opener claimDialog(ClaimDialog::Kind kind)
+{
+    return [kind](Session& session, QWidget* parent) {
+        if (!session.CurrentRights.gozareshR) {
+            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            return;
+        }
+        ClaimDialog dialog(session, kind, parent);
+        dialog.exec();
+    };
+}
+
 }  // namespace
 
 const std::vector<Screen>& screens()
@@ -76,6 +90,8 @@ const std::vector<Screen>& screens()
         {"Tplace", "N21", modal<Tplace>()},
         {"TFrmTakhasos", "N23", modal<TFrmTakhasos>()},
         // Reports.
+        {"Tp_bimeh", "p1", claimDialog(ClaimDialog::Kind::Radiology)},
+        {"Tp_bimeh_s", "p2", claimDialog(ClaimDialog::Kind::Sonography)},
         {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
         // System.
         {"Tt_user", "mnuUser",
