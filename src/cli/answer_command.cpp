@@ -18,16 +18,6 @@ const char* const kUsage =
     "usage: radiology answer print --group 1|2|3 --prescription N [--service CODE] --pdf FILE\n"
     "       radiology answer pregnancy --prescription N --pdf FILE";
 
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 15)
-        return std::nullopt;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return text.toLongLong();
-}
-
 struct Options {
     std::optional<ServiceGroup> group;
     std::optional<qint64> prescription;

@@ -19,16 +19,6 @@ const char* const kUsage =
     "         [--basis print|admission|prescription] [--modality radiology|mammography|both|sonography]\n"
     "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)";
 
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 15)
-        return std::nullopt;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return text.toLongLong();
-}
-
 struct Options {
     ClaimRequest request;
     QString out, outDir, pdf;

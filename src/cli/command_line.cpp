@@ -258,6 +258,27 @@ int cmdUser(const Invocation& inv, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+}  // namespace
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    if (!allDigits(text) || text.size() > 15)
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+namespace {
+
 using Command = std::function<int(const Invocation&, QTextStream&, QTextStream&)>;
 
 const std::map<QString, Command>& commands()

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
+#include <optional>
 
 // One headless command as typed: its name, the connection file, and its own arguments.
 struct Invocation {
@@ -17,6 +18,12 @@ struct Invocation {
 // Opens the database the invocation's connection file names.
 Result<std::unique_ptr<Database>> connectFor(const Invocation& inv,
                                              Database::OpenMode mode = Database::OpenMode::Existing);
+
+// Digits 0-9 only, at least one.
+bool allDigits(const QString& text);
+// A whole number as the commands take it: digits only, at most 15 of them (the widest number the
+// program's fields hold).
+std::optional<qint64> wholeNumber(const QString& text);
 
 // Each command prints what it did to out, a one-line reason to err, and returns the exit code.
 int runImportTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);

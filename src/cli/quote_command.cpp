@@ -10,23 +10,6 @@ namespace {
 // The widest number the reception's fields take.
 constexpr int kMaxDigits = 15;
 
-bool allDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    if (!allDigits(text) || text.size() > kMaxDigits)
-        return std::nullopt;
-    return text.toLongLong();
-}
-
 // Shares can carry a fraction of a rial; whole amounts print without one.
 QString amount(double v)
 {
