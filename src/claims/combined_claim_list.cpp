@@ -14,6 +14,19 @@ QVariant amount(const std::optional<double>& value)
     return value ? QVariant(*value) : QVariant();
 }
 
+// An insurance number as it prints: left to right even where it breaks over lines, as a
+// social-security number does in its column. It may break after a dash, and every line starts
+// its own left-to-right embedding; otherwise the dash ending a line would print on its left.
+QString leftToRight(const QString& number)
+{
+    if (number.isEmpty())
+        return number;
+    const QChar embed(0x202A);  // left-to-right embedding
+    QString text = number;
+    text.replace(QLatin1Char('-'), QStringLiteral("-") + QChar(0x200B) + embed);  // a zero-width break
+    return embed + text;
+}
+
 // The columns across the printable width of a Letter sheet, right to left: where each starts
 // from the right margin and how wide it is.
 struct Column {
@@ -102,7 +115,8 @@ Rows rows(const std::vector<claims::CombinedPrescription>& prescriptions)
     for (const claims::CombinedPrescription& c : prescriptions) {
         const claims::ClaimPrescription& p = c.claim;
         ++entry;
-        const QVariantList head = {entry, p.prescription, int(c.section), p.name, p.family, p.insuranceNumber};
+        const QVariantList head = {entry, p.prescription, int(c.section), p.name, p.family,
+                                   leftToRight(p.insuranceNumber)};
         if (p.services.empty()) {
             QVariantList row = head;
             for (int i = head.size(); i < out.columns.size(); ++i)

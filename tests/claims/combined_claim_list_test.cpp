@@ -180,6 +180,29 @@ TEST(CombinedClaimList, ALineShowsItsCountAndItsAmountsForAllUnits)
     }
 }
 
+// A social-security number too long for its column breaks after the national code and reads
+// left to right on both lines.
+TEST(CombinedClaimList, ALongInsuranceNumberBreaksAfterTheNationalCode)
+{
+    claims::CombinedPrescription row;
+    row.claim.prescription = 10;
+    row.claim.insuranceNumber = QStringLiteral("9007796821-1005-94-87");
+    const LaidOutReport r = combined_claim_list::build({kLetterhead, kTitle}, {row});
+    const report::PlacedItem* number = nullptr;
+    for (const report::PlacedItem& item : r.pages.at(0).items)
+        if (item.band == BandKind::GroupHeader && item.text().contains(QStringLiteral("9007796821")))
+            number = &item;
+    ASSERT_NE(number, nullptr);
+    QStringList shown;
+    for (const QString& line : number->lines) {
+        EXPECT_TRUE(line.startsWith(QChar(0x202A))) << line.toStdString();  // a left-to-right embedding
+        QString visible = line;
+        visible.remove(QChar(0x202A)).remove(QChar(0x200B));
+        shown << visible;
+    }
+    EXPECT_EQ(shown, (QStringList{"9007796821-", "1005-94-87"}));
+}
+
 // Every text fits its cell and the printable area of the Letter sheet: social-security numbers,
 // long names and ten-digit sums included.
 TEST(CombinedClaimList, NothingIsCutAtTheEdgeOfItsCell)
