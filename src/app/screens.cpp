@@ -4,6 +4,7 @@
 #include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
 #include "claims/ui/claim_dialog.h"
+#include "claims/ui/combined_claim_dialog.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -92,6 +93,15 @@ const std::vector<Screen>& screens()
         // Reports.
         {"Tp_bimeh", "p1", claimDialog(ClaimDialog::Kind::Radiology)},
         {"Tp_bimeh_s", "p2", claimDialog(ClaimDialog::Kind::Sonography)},
+        {"Tfrmp_bimeh_rs", "p3",
+         [](Session& session, QWidget* parent) {
+             if (!session.CurrentRights.gozareshR) {
+                 Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+                 return;
+             }
+             Tfrmp_bimeh_rs dialog(session, parent);
+             dialog.exec();
+         }},
         {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
         // System.
         {"Tt_user", "mnuUser",

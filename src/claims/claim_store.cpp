@@ -123,6 +123,24 @@ ClaimPrescription prescriptionOf(const Row& r)
     return p;
 }
 
+// A service line by the names the line queries give its columns.
+ClaimService serviceOf(const Row& r)
+{
+    ClaimService s;
+    s.service = whole(r["service"]);
+    s.serviceName = r.text("service_name");
+    s.nationalCode = whole(r["num"]);
+    s.kindName = r.text("str_bimeh");
+    s.tariff = real(r["tarefeh"]);
+    s.insurerShare = real(r["pardakhtibimeh"]);
+    s.patientShare = real(r["sahmp"]);
+    s.count = whole(r["tedadgrafi"]);
+    s.doctor = r.text("pezeshk");
+    s.councilNumber = r.text("nezam_p");
+    s.prescriptionDate = r.text("daten");
+    return s;
+}
+
 QString modalityTitle(Modality m)
 {
     switch (m) {
@@ -139,6 +157,9 @@ QString modalityTitle(Modality m)
 }
 
 }  // namespace
+
+ClaimPrescription claimPrescriptionOf(const Row& row) { return prescriptionOf(row); }
+ClaimService claimServiceOf(const Row& row) { return serviceOf(row); }
 
 Status ClaimStore::check(const ClaimRequest& r, bool insurerRequired)
 {
@@ -356,18 +377,7 @@ Status ClaimStore::attachServices(const ClaimRequest& request, std::vector<Claim
         const auto found = at.constFind({r["rid"].toLongLong(), r["radif"].toLongLong()});
         if (found == at.constEnd())
             continue;
-        ClaimService s;
-        s.service = whole(r["service"]);
-        s.serviceName = r.text("service_name");
-        s.nationalCode = whole(r["num"]);
-        s.kindName = r.text("str_bimeh");
-        s.tariff = real(r["tarefeh"]);
-        s.insurerShare = real(r["pardakhtibimeh"]);
-        s.patientShare = real(r["sahmp"]);
-        s.count = whole(r["tedadgrafi"]);
-        s.doctor = r.text("pezeshk");
-        s.councilNumber = r.text("nezam_p");
-        s.prescriptionDate = r.text("daten");
+        const ClaimService s = serviceOf(r);
         for (size_t i : *found)
             prescriptions[i].services.push_back(s);
     }

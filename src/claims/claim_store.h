@@ -11,6 +11,7 @@
 #include <vector>
 
 class Database;
+class Row;
 
 namespace claims {
 
@@ -86,6 +87,13 @@ private:
 
     Database& db_;
 };
+
+// A row of a claim view (or of a query naming its columns as the views do) as a claimed
+// prescription without its lines, and a service-line row (service, service_name, num, str_bimeh,
+// tarefeh, pardakhtibimeh, sahmp, tedadgrafi, pezeshk, nezam_p, daten) as a service line: for the
+// other claims that read the same columns.
+ClaimPrescription claimPrescriptionOf(const Row& row);
+ClaimService claimServiceOf(const Row& row);
 
 namespace claim_text {
 inline const QString incomplete = QStringLiteral("اطلاعات ورودي شما ناقص مي باشند");

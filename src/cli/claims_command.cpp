@@ -17,7 +17,8 @@ namespace {
 const char* const kUsage =
     "usage: radiology claims tag|general|list --insurer CODE[,CODE...] --from yy/mm/dd --to yy/mm/dd\n"
     "         [--basis print|admission|prescription] [--modality radiology|mammography|both|sonography]\n"
-    "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)";
+    "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)\n"
+    "       radiology claims combined|social-security ... (the combined radiology and sonography claim)";
 
 struct Options {
     ClaimRequest request;
@@ -108,6 +109,8 @@ ClaimProgress terminalProgress(const QString& job)
 int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err)
 {
     const QString job = inv.rest.value(0);
+    if (job == QLatin1String("combined") || job == QLatin1String("social-security"))
+        return runClaimsCombined(inv, out, err, inv.rest);
     if (job != QLatin1String("tag") && job != QLatin1String("general") && job != QLatin1String("list")) {
         err << kUsage << "\n";
         return 2;

@@ -31,3 +31,4 @@ int runDemo(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runAnswer(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runClaimsCombined(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);

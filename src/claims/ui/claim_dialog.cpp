@@ -6,12 +6,8 @@
 #include "shell/database.h"
 #include "shell/lookup_query.h"
 #include "shell/session.h"
-#include "shell/shamsi_date.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
-#include "shell/ui/digits_only.h"
-#include "shell/ui/form_keys.h"
-#include "shell/ui/mask_edit.h"
 #include "shell/ui/pick_list.h"
 #include "shell/ui/work_progress.h"
 
@@ -19,10 +15,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,40 +24,8 @@
 
 using namespace claims;
 
-namespace {
-
-std::optional<qint64> number(const QLineEdit* box)
-{
-    const QString t = box->text().trimmed();
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok && t.size() <= 15 ? std::optional<qint64>(n) : std::nullopt;
-}
-
-QLineEdit* codeBox(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(9);
-    e->setValidator(new DigitsOnly(e));
-    e->setAlignment(Qt::AlignCenter);
-    e->setFixedWidth(70);
-    return e;
-}
-
-QLineEdit* nameBox(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-}  // namespace
-
 ClaimDialog::ClaimDialog(Session& session, Kind kind, QWidget* parent)
-    : KeyboardDialog(parent), session_(session), kind_(kind)
+    : ClaimDialogBase(session, kind == Kind::Radiology ? Doctors::Radiology : Doctors::Sonography, parent), kind_(kind)
 {
     setObjectName(kind == Kind::Radiology ? QStringLiteral("Tp_bimeh") : QStringLiteral("Tp_bimeh_s"));
     setWindowTitle(kind == Kind::Radiology ? QStringLiteral("تعيين محدوده گزارشي از بيمه بيماران سرپايي راديولوژي")
@@ -76,25 +38,8 @@ ClaimDialog::ClaimDialog(Session& session, Kind kind, QWidget* parent)
 void ClaimDialog::build()
 {
     auto* grid = new QGridLayout;
-    cBimeh_ = codeBox(this, "c_bimeh");
-    nBimeh_ = nameBox(this, "n_bimeh");
-    insurers_ = new QListWidget(this);
-    insurers_->setObjectName(QStringLiteral("film_m"));
-    insurers_->setFixedHeight(60);
-    insurerCodes_ = new QListWidget(this);
-    insurerCodes_->setObjectName(QStringLiteral("c_film_m"));
-    insurerCodes_->hide();
-    grid->addWidget(new QLabel(QStringLiteral("بيمه:"), this), 0, 0);
-    grid->addWidget(cBimeh_, 0, 1);
-    grid->addWidget(nBimeh_, 0, 2);
-    grid->addWidget(insurers_, 1, 1, 1, 2);
-
-    cDoctor_ = codeBox(this, "c_g_aks");
-    nDoctor_ = nameBox(this, "n_g_aks");
-    grid->addWidget(new QLabel(QStringLiteral("پزشک:"), this), 2, 0);
-    grid->addWidget(cDoctor_, 2, 1);
-    grid->addWidget(nDoctor_, 2, 2);
-    int row = 3;
+    int row = addInsurerRows(grid, 0);
+    row = addDoctorRow(grid, row);
     if (kind_ == Kind::Sonography) {
         cService_ = codeBox(this, "c_geraphy2");
         nService_ = nameBox(this, "n_geraphy2");
@@ -103,18 +48,7 @@ void ClaimDialog::build()
         grid->addWidget(nService_, row, 2);
         ++row;
     }
-    from_ = new MaskEdit(MaskEdit::dateTemplate(), this);
-    from_->setObjectName(QStringLiteral("MEdit1"));
-    to_ = new MaskEdit(MaskEdit::dateTemplate(), this);
-    to_->setObjectName(QStringLiteral("MEdit2"));
-    grid->addWidget(new QLabel(QStringLiteral("از تاريخ:"), this), row, 0);
-    grid->addWidget(from_, row, 1);
-    auto* toRow = new QHBoxLayout;
-    toRow->addWidget(new QLabel(QStringLiteral("تا تاريخ:"), this));
-    toRow->addWidget(to_);
-    toRow->addStretch(1);
-    grid->addLayout(toRow, row, 2);
-    ++row;
+    row = addPeriodRow(grid, row);
 
     auto* basis = new QGroupBox(QStringLiteral("بر اساس تاريخ :"), this);
     auto* basisRow = new QHBoxLayout(basis);
@@ -182,33 +116,6 @@ void ClaimDialog::build()
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(cBimeh_, &QLineEdit::textChanged, this, [this] { insurerTyped(); });
-    cBimeh_->installEventFilter(this);
-    insurers_->installEventFilter(this);
-    onLeave(cBimeh_, [this] { insurerLeft(); });
-    onLeave(cDoctor_, [this] { doctorLeft(); });
-    onLeave(from_, [this] { dateLeft(from_); });
-    onLeave(to_, [this] { dateLeft(to_); });
-    onPick(cBimeh_, [this] {
-        LookupRequest r;
-        r.table = QStringLiteral("organs_m");
-        r.baseFilter = {{QStringLiteral("active"), {1}}};
-        if (const auto picked = Tsearch_c2::pick(session_.db(), r, this)) {
-            cBimeh_->setText(picked->code.trimmed());
-            addInsurer();
-        }
-    });
-    onPick(cDoctor_, [this] {
-        LookupRequest r;
-        r.table = kind_ == Kind::Radiology ? QStringLiteral("g_aks") : QStringLiteral("g_aks2");
-        r.baseFilter = {{QStringLiteral("activ"), {1}}};
-        if (kind_ == Kind::Radiology)
-            r.baseFilter << LookupFilter{QStringLiteral("t_or_d"), {1}};
-        if (const auto picked = Tsearch_c2::pick(session_.db(), r, this)) {
-            cDoctor_->setText(picked->code.trimmed());
-            nDoctor_->setText(picked->name);
-        }
-    });
     if (cService_) {
         onLeave(cService_, [this] { serviceLeft(); });
         onPick(cService_, [this] {
@@ -224,116 +131,15 @@ void ClaimDialog::build()
     resize(520, 420);
 }
 
-void ClaimDialog::showEvent(QShowEvent* event)
+void ClaimDialog::clearOnShow()
 {
-    KeyboardDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ExitsSuppressed quiet(this);
-    for (QLineEdit* e : {cBimeh_, nBimeh_, cDoctor_, nDoctor_, cService_, nService_})
+    for (QLineEdit* e : {cService_, nService_})
         if (e)
             e->clear();
-    if (auto today = session_.ServerDate())
-        to_->setText(*today);
-    cBimeh_->setFocus(Qt::OtherFocusReason);
-}
-
-bool ClaimDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // Enter adds the typed insurer and stays for the next one.
-        if (watched == cBimeh_ && form_keys::isEnter(key) && !cBimeh_->text().trimmed().isEmpty()) {
-            addInsurer();
-            return true;
-        }
-        if (watched == insurers_ && key->key() == Qt::Key_Delete) {
-            removeInsurer();
-            return true;
-        }
-    }
-    return KeyboardDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Fields.
-
-void ClaimDialog::insurerTyped()
-{
-    const auto code = number(cBimeh_);
-    if (!code)
-        return;
-    auto insurer = ClaimStore(session_.db()).insurer(*code);
-    if (insurer && insurer->active)
-        nBimeh_->setText(insurer->name);
-}
-
-void ClaimDialog::addInsurer()
-{
-    const auto code = number(cBimeh_);
-    if (!code)
-        return;
-    auto insurer = ClaimStore(session_.db()).insurer(*code);
-    if (!insurer || !insurer->active)
-        return;
-    insurers_->addItem(insurer->name);
-    insurerCodes_->addItem(QString::number(*code));
-    {
-        ExitsSuppressed quiet(this);
-        cBimeh_->clear();
-    }
-    nBimeh_->setText(QStringLiteral(" "));
-    cBimeh_->setFocus(Qt::OtherFocusReason);
-}
-
-void ClaimDialog::removeInsurer()
-{
-    const int at = insurers_->currentRow();
-    if (at < 0)
-        return;
-    delete insurers_->takeItem(at);
-    delete insurerCodes_->takeItem(at);
-}
-
-void ClaimDialog::insurerLeft()
-{
-    const auto code = number(cBimeh_);
-    if (!code) {
-        nBimeh_->clear();
-        return;
-    }
-    auto insurer = ClaimStore(session_.db()).insurer(*code);
-    if (!insurer || !insurer->active) {
-        nBimeh_->clear();
-        Terrore::showError(this, insurer ? claim_text::inactiveInsurer : claim_text::unknownInsurer);
-        cBimeh_->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void ClaimDialog::doctorLeft()
-{
-    const auto code = number(cDoctor_);
-    if (!code) {
-        nDoctor_->clear();
-        return;
-    }
-    auto rows = session_.db().query(kind_ == Kind::Radiology
-                                        ? QStringLiteral("SELECT name, activ FROM g_aks WHERE t_or_d = 1 AND code = ?")
-                                        : QStringLiteral("SELECT name, activ FROM g_aks2 WHERE code = ?"),
-                                    {*code});
-    if (!rows) {
-        showSystemError(this, rows.message());
-        return;
-    }
-    if (rows->empty() || rows->row(0)["activ"].toInt() == 0) {
-        nDoctor_->clear();
-        showPlainMessage(this, rows->empty() ? QStringLiteral(". اين كد موجود نمي باشد")
-                                             : QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد"));
-        cDoctor_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    nDoctor_->setText(rows->row(0).text("name"));
-}
 
 void ClaimDialog::serviceLeft()
 {
@@ -358,19 +164,6 @@ void ClaimDialog::serviceLeft()
     nService_->setText(rows->row(0).text("name"));
 }
 
-bool ClaimDialog::dateLeft(MaskEdit* box)
-{
-    const QString filled = FillMaskDate(box->text());
-    if (filled.isEmpty())
-        return true;
-    box->setText(filled);
-    if (IsValidShamsiDate(filled, session_.century()))
-        return true;
-    Terrore::showError(this, claim_text::badDate);
-    box->setFocus(Qt::OtherFocusReason);
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The claim.
 
@@ -384,52 +177,27 @@ ClaimRequest ClaimDialog::request() const
     r.basis = byAdmission_->isChecked() ? DateBasis::Admission
               : byPrescription_->isChecked() ? DateBasis::Prescription
                                              : DateBasis::Print;
-    r.from = from_->text();
-    r.to = to_->text();
-    for (int i = 0; i < insurerCodes_->count(); ++i)
-        r.insurers << insurerCodes_->item(i)->text().toLongLong();
+    r.from = fromDate();
+    r.to = toDate();
+    r.insurers = chosenInsurers();
     if (kind_ == Kind::Sonography) {
-        if (!cDoctor_->text().trimmed().isEmpty() && !nDoctor_->text().trimmed().isEmpty())
-            r.doctor = number(cDoctor_);
+        r.doctor = chosenDoctor();
         if (cService_ && !nService_->text().trimmed().isEmpty())
             r.service = number(cService_);
     }
     return r;
 }
 
-QStringList ClaimDialog::insurerNames() const
-{
-    QStringList names;
-    for (int i = 0; i < insurers_->count(); ++i)
-        names << insurers_->item(i)->text();
-    return names;
-}
-
-bool ClaimDialog::mayReport()
-{
-    if (session_.CurrentRights.gozareshR)
-        return true;
-    Terrore::showError(this, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
-    return false;
-}
-
 bool ClaimDialog::ready(bool insurerRequired, bool plainMessage)
 {
-    if (!mayReport())
-        return false;
-    Status s = ClaimStore::check(request(), insurerRequired);
-    if (!s) {
-        showFailure(this, s, plainMessage ? RefusalShown::InPlainMessage : RefusalShown::InErrorStrip);
-        return false;
-    }
-    return true;
+    return checked(request(), insurerRequired, plainMessage);
 }
 
 // The diskette form's title: the claim's, with the centre's code at the first insurer; an insurer
 // without its claim codes is told at once (the form still opens, and refuses the file later).
 QString ClaimDialog::disketteTitle(const ClaimRequest& r)
 {
-    QString title = ClaimStore::title(r, insurerNames(), nDoctor_->text().trimmed());
+    QString title = ClaimStore::title(r, insurerNames(), doctorName());
     if (r.insurers.isEmpty())
         return title;
     auto insurer = ClaimStore(session_.db()).insurer(r.insurers.first());
@@ -508,6 +276,6 @@ void ClaimDialog::showList()
         Terrore::showError(this, claim_text::noData);
         return;
     }
-    const QString title = ClaimStore::title(r, insurerNames(), nDoctor_->text().trimmed());
+    const QString title = ClaimStore::title(r, insurerNames(), doctorName());
     previewClaimList(this, claim_list::ListTitle{session_.LetterheadTitle, title}, *rows);
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "claims/claim_store.h"
-#include "shell/ui/keyboard_dialog.h"
+#include "claims/ui/claim_dialog_base.h"
 
-class MaskEdit;
 class QLineEdit;
-class QListWidget;
 class QRadioButton;
 class Session;
 
@@ -15,7 +13,7 @@ class Session;
 // the diskette form on the claim view's prescriptions (tag mode), the insurance-diskette command
 // on the grouped claim (general mode), and the sonography dialog's list command previews the
 // claim list. Every command checks the report right itself.
-class ClaimDialog : public KeyboardDialog {
+class ClaimDialog : public ClaimDialogBase {
     Q_OBJECT
 public:
     enum class Kind { Radiology, Sonography };
@@ -30,35 +28,17 @@ public:
     void showList();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearOnShow() override;
 
 private:
     void build();
-    void insurerTyped();
-    void addInsurer();
-    void insurerLeft();
-    void removeInsurer();
-    void doctorLeft();
     void serviceLeft();
-    bool dateLeft(MaskEdit* box);
     bool ready(bool insurerRequired, bool plainMessage);
-    bool mayReport();
-    QStringList insurerNames() const;
     QString disketteTitle(const claims::ClaimRequest& request);
 
-    Session& session_;
     Kind kind_;
-    QLineEdit* cBimeh_ = nullptr;
-    QLineEdit* nBimeh_ = nullptr;
-    QListWidget* insurers_ = nullptr;      // film_m: the names
-    QListWidget* insurerCodes_ = nullptr;  // c_film_m: the codes, hidden
-    QLineEdit* cDoctor_ = nullptr;
-    QLineEdit* nDoctor_ = nullptr;
     QLineEdit* cService_ = nullptr;
     QLineEdit* nService_ = nullptr;
-    MaskEdit* from_ = nullptr;
-    MaskEdit* to_ = nullptr;
     QRadioButton* byPrint_ = nullptr;
     QRadioButton* byAdmission_ = nullptr;
     QRadioButton* byPrescription_ = nullptr;

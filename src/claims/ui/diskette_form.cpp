@@ -1,28 +1,18 @@
 #include "claims/ui/diskette_form.h"
 
 #include "claims/claim_export.h"
-#include "claims/claim_files.h"
+#include "claims/ui/diskette_view.h"
 #include "printing/ui/report_preview.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
-#include "shell/ui/pick_grid.h"
 #include "shell/ui/work_progress.h"
 
-#include <QAction>
 #include <QDir>
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardItemModel>
 #include <QStandardPaths>
-#include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace claims;
@@ -33,9 +23,6 @@ namespace {
 struct DeskSettings : QSettings {
     DeskSettings() : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("radiology"), QStringLiteral("desk")) {}
 };
-
-QString text(const std::optional<double>& v) { return v ? claim_files::number(*v) : QString(); }
-QString text(const std::optional<qint64>& v) { return v ? QString::number(*v) : QString(); }
 
 }  // namespace
 
@@ -77,129 +64,36 @@ Tp_disket::Tp_disket(Session& session, ClaimRequest request, std::vector<ClaimPr
 
 void Tp_disket::build()
 {
-    auto* caption = new QLabel(title_, this);
-    caption->setObjectName(QStringLiteral("titel"));
-    caption->setWordWrap(true);
+    view_ = new DisketteView(this, title_, deskFolder());
+    std::vector<const ClaimPrescription*> shown;
+    for (const ClaimPrescription& p : prescriptions_)
+        shown.push_back(&p);
+    view_->setPrescriptions(std::move(shown));
 
-    model_ = new QStandardItemModel(this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("ش نسخه"), QStringLiteral("سال"), QStringLiteral("ماه"),
-                                       QStringLiteral("ش ليست"), QStringLiteral("كد صندوق"), QStringLiteral("ش دفترچه"),
-                                       QStringLiteral("ش صفحه"), QStringLiteral("نام"), QStringLiteral("نام خانوادگي"),
-                                       QStringLiteral("جنس"), QStringLiteral("سن"), QStringLiteral("نوع بيماري"),
-                                       QStringLiteral("نظام پزشكي"), QStringLiteral("نام پزشك"),
-                                       QStringLiteral("فاميل پزشك"), QStringLiteral("تاريخ ويزيت"),
-                                       QStringLiteral("تاريخ پذيرش"), QStringLiteral("مبلغ كل"),
-                                       QStringLiteral("سهم سازمان")});
-    for (const ClaimPrescription& p : prescriptions_) {
-        QList<QStandardItem*> row;
-        for (const QString& cell :
-             {QString::number(p.prescription), p.accountYear, p.accountMonth, text(p.listNumber), text(p.box),
-              p.insuranceNumber, text(p.pageNumber), p.name, p.family, text(p.sex), text(p.age), text(p.diseaseKind),
-              p.councilNumber, p.doctorName, p.doctorFamily, p.visitDate, p.deliveryDate, text(p.totalPrice),
-              text(p.insurerShare)})
-            row << new QStandardItem(cell);
-        model_->appendRow(row);
-    }
-    grid_ = pickGrid(this, model_);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setFocusPolicy(Qt::StrongFocus);
-    services_ = new QStandardItemModel(this);
-    services_->setHorizontalHeaderLabels({QStringLiteral("نوع خدمت"), QStringLiteral("كدبين المللي"),
-                                          QStringLiteral("شرح خدمت"), QStringLiteral("بهاي خدمت"),
-                                          QStringLiteral("سهم سازمان")});
-    servicesGrid_ = pickGrid(this, services_);
-    servicesGrid_->setObjectName(QStringLiteral("DBGrid2"));
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { showServices(current.row()); });
-    if (!prescriptions_.empty())
-        grid_->setCurrentIndex(model_->index(0, 0));
-
-    auto box = [this](const char* name) {
-        auto* e = new QLineEdit(QStringLiteral("0"), this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedWidth(140);
-        return e;
-    };
-    listTotal_ = box("Edit2");
-    fileTotal_ = box("Edit3");
-    folder_ = new QLineEdit(deskFolder(), this);
-    folder_->setObjectName(QStringLiteral("edtFolder"));
-    auto* browse = new QToolButton(this);
-    browse->setObjectName(QStringLiteral("btnFolder"));
-    browse->setText(QStringLiteral("..."));
-    connect(browse, &QToolButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("پوشه فايل هاي بيمه"), folder());
-        if (!chosen.isEmpty())
-            folder_->setText(chosen);
-    });
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(new QLabel(QStringLiteral("جمع سهم بيمه ليست :"), this));
-    totals->addWidget(listTotal_);
-    totals->addWidget(new QLabel(QStringLiteral("جمع سهم بيمه ديسکت:"), this));
-    totals->addWidget(fileTotal_);
-    totals->addWidget(new QLabel(QStringLiteral("پوشه:"), this));
-    totals->addWidget(folder_, 1);
-    totals->addWidget(browse);
-
-    auto command = [this](const char* name, const QString& caption, const QKeySequence& key, void (Tp_disket::*run)()) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, run);
-        addAction(a);
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, a, &QAction::trigger);
-        return b;
-    };
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(command("btnDisket", QStringLiteral("ساخت ديسكت (Shift+D)"), QKeySequence(Qt::SHIFT | Qt::Key_D),
-                               &Tp_disket::writeTagFile));
+    buttons->addWidget(disketteCommand(this, "btnDisket", QStringLiteral("ساخت ديسكت (Shift+D)"),
+                                       QKeySequence(Qt::SHIFT | Qt::Key_D), [this] { writeTagFile(); }));
     if (mode_ == Mode::General)
-        buttons->addWidget(command("mnuMakeDisket", QStringLiteral("ساخت ديسکت"), {}, &Tp_disket::writeGeneralFiles));
-    buttons->addWidget(command("btnList", QStringLiteral("نمايش ليست(Shift+L)"), QKeySequence(Qt::SHIFT | Qt::Key_L),
-                               &Tp_disket::showList));
-    auto* close = new QPushButton(QStringLiteral("خروج (F10)"), this);
-    close->setObjectName(QStringLiteral("btnExit"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(close);
+        buttons->addWidget(disketteCommand(this, "mnuMakeDisket", QStringLiteral("ساخت ديسکت"), {},
+                                           [this] { writeGeneralFiles(); }));
+    buttons->addWidget(disketteCommand(this, "btnList", QStringLiteral("نمايش ليست(Shift+L)"),
+                                       QKeySequence(Qt::SHIFT | Qt::Key_L), [this] { showList(); }));
+    buttons->addWidget(disketteCloseButton(this));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption);
-    layout->addWidget(grid_, 3);
-    layout->addWidget(servicesGrid_, 1);
-    layout->addLayout(totals);
+    layout->addWidget(view_, 1);
     layout->addLayout(buttons);
     resize(1100, 700);
 }
 
-void Tp_disket::showServices(int row)
-{
-    services_->removeRows(0, services_->rowCount());
-    if (row < 0 || row >= int(prescriptions_.size()))
-        return;
-    for (const ClaimService& s : prescriptions_[size_t(row)].services) {
-        QList<QStandardItem*> cells;
-        for (const QString& cell : {s.kindName, text(s.nationalCode), s.serviceName, text(s.tariff), text(s.insurerShare)})
-            cells << new QStandardItem(cell);
-        services_->appendRow(cells);
-    }
-}
-
-QString Tp_disket::folder() const { return folder_->text().trimmed(); }
+QString Tp_disket::folder() const { return view_->folder(); }
 
 void Tp_disket::writeTagFile()
 {
     if (running_)
         return;
     running_ = true;
-    listTotal_->setText(QStringLiteral("0"));
-    fileTotal_->setText(QStringLiteral("0"));
+    view_->setTotals(QStringLiteral("0"), QStringLiteral("0"));
     Result<claim_export::TagExport> written = claim_export::TagExport();
     {
         WorkProgress progress(this, QStringLiteral("تهيه ديسکت بيمه ..."));
@@ -212,8 +106,8 @@ void Tp_disket::writeTagFile()
         return;
     }
     setDeskFolder(folder());
-    listTotal_->setText(QString::number(written->totals.listInsurerShare));
-    fileTotal_->setText(QString::number(written->totals.fileInsurerShare));
+    view_->setTotals(QString::number(written->totals.listInsurerShare),
+                     QString::number(written->totals.fileInsurerShare));
     Tok::showConfirmation(this, claim_text::tagFileWritten.arg(QDir::toNativeSeparators(written->path)));
 }
 

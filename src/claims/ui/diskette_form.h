@@ -6,10 +6,7 @@
 
 #include <vector>
 
-class QLabel;
-class QLineEdit;
-class QStandardItemModel;
-class QTableView;
+class DisketteView;
 class Session;
 
 // The claim list of a claim, previewed (and from there printed or saved as PDF).
@@ -37,7 +34,6 @@ public:
 
 private:
     void build();
-    void showServices(int row);
     QString folder() const;
 
     Session& session_;
@@ -45,12 +41,6 @@ private:
     std::vector<claims::ClaimPrescription> prescriptions_;
     Mode mode_;
     QString title_;
-    QTableView* grid_ = nullptr;
-    QStandardItemModel* model_ = nullptr;
-    QTableView* servicesGrid_ = nullptr;
-    QStandardItemModel* services_ = nullptr;
-    QLineEdit* listTotal_ = nullptr;  // Edit2
-    QLineEdit* fileTotal_ = nullptr;  // Edit3
-    QLineEdit* folder_ = nullptr;
+    DisketteView* view_ = nullptr;
     bool running_ = false;
 };
