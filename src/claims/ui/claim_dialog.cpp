@@ -1,6 +1,7 @@
 #include "claims/ui/claim_dialog.h"
 
 #include "claims/claim_list_report.h"
+#include "claims/web_queue.h"
 #include "claims/ui/diskette_form.h"
 #include "printing/ui/report_preview.h"
 #include "shell/database.h"
@@ -115,6 +116,16 @@ void ClaimDialog::build()
     toRow->addStretch(1);
     grid->addLayout(toRow, row, 2);
     ++row;
+    radif1_ = codeBox(this, "radif1");
+    radif2_ = codeBox(this, "radif2");
+    grid->addWidget(new QLabel(QStringLiteral(" از شماره نسخه:"), this), row, 0);
+    grid->addWidget(radif1_, row, 1);
+    auto* radifRow = new QHBoxLayout;
+    radifRow->addWidget(new QLabel(QStringLiteral(" تا شماره نسخه:"), this));
+    radifRow->addWidget(radif2_);
+    radifRow->addStretch(1);
+    grid->addLayout(radifRow, row, 2);
+    ++row;
 
     auto* basis = new QGroupBox(QStringLiteral("بر اساس تاريخ :"), this);
     auto* basisRow = new QHBoxLayout(basis);
@@ -156,8 +167,10 @@ void ClaimDialog::build()
     QAction* diskette = command("btnDisket", QStringLiteral("ديسكـــــــت بيـــــــمه "), {}, &ClaimDialog::openTagDiskette);
     QAction* general = command("mnuDisket", QStringLiteral("ديسکت بيمه"), {}, &ClaimDialog::openGeneralDiskette);
     QAction* list = command("btnList", QStringLiteral("نمايش ليست"), {}, &ClaimDialog::showList);
+    QAction* web = command("btnWeb", QStringLiteral("آماده ارسال به وب سرويس"), {}, &ClaimDialog::queueForWebSite);
+    QAction* sender = command("btnWebReports", QStringLiteral("گزارشات ارسالي به وب سرويس"), {}, &ClaimDialog::openWebSender);
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {diskette, list}) {
+    for (QAction* a : {diskette, list, web, sender}) {
         auto* b = new QPushButton(a->text(), this);
         b->setObjectName(a->objectName() + QStringLiteral("Button"));
         b->setAutoDefault(false);
@@ -485,6 +498,48 @@ void ClaimDialog::openGeneralDiskette()
     }
     Tp_disket form(session_, r, std::move(*rows), Tp_disket::Mode::General, disketteTitle(r), this);
     form.exec();
+}
+
+void ClaimDialog::queueForWebSite()
+{
+    if (!mayReport())
+        return;
+    const ClaimRequest r = request();
+    QueueRequest q;
+    if (!r.insurers.isEmpty())
+        q.insurer = r.insurers.first();
+    q.fromDate = r.from;
+    q.toDate = r.to;
+    q.fromNumber = number(radif1_);
+    q.toNumber = number(radif2_);
+    q.table = kind_ == Kind::Sonography ? QueueTable::Sonography : QueueTable::Radiology;
+    if (Status s = WebQueue::check(q); !s) {
+        showFailure(this, s, RefusalShown::InPlainMessage);
+        return;
+    }
+    auto today = session_.ServerDate();
+    if (!today) {
+        showSystemError(this, today.message());
+        return;
+    }
+    auto queued = WebQueue(session_.db()).QueueForWebSite(q, session_.TodayFull.left(2));
+    if (!queued) {
+        showFailure(this, queued.status());
+        return;
+    }
+    Tok::showConfirmation(this, WebQueue::outcomeMessage(*queued));
+    if (queued->queued == 0)
+        return;
+    if (Status s = web_sender::startDeskProgram(); !s)
+        showFailure(this, s);
+}
+
+void ClaimDialog::openWebSender()
+{
+    if (!mayReport())
+        return;
+    if (Status s = web_sender::startDeskProgram(); !s)
+        showFailure(this, s);
 }
 
 void ClaimDialog::showList()

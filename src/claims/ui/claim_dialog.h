@@ -28,6 +28,11 @@ public:
     void openTagDiskette();
     void openGeneralDiskette();
     void showList();
+    // Queues the first chosen insurer's prescriptions for the electronic-prescription sender (by the
+    // prescription numbers and print dates given) and starts the sender; the other command only
+    // starts it.
+    void queueForWebSite();
+    void openWebSender();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +62,8 @@ private:
     QLineEdit* nDoctor_ = nullptr;
     QLineEdit* cService_ = nullptr;
     QLineEdit* nService_ = nullptr;
+    QLineEdit* radif1_ = nullptr;  // from / to prescription number, for the web-service queue only
+    QLineEdit* radif2_ = nullptr;
     MaskEdit* from_ = nullptr;
     MaskEdit* to_ = nullptr;
     QRadioButton* byPrint_ = nullptr;
