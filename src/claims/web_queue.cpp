@@ -2,6 +2,7 @@
 
 #include "claims/claim_store.h"
 #include "shell/database.h"
+#include "shell/session.h"
 #include "shell/shamsi_date.h"
 
 #include <QDir>
@@ -209,6 +210,24 @@ QString WebQueue::outcomeMessage(const QueueOutcome& o)
     if (o.alreadySent > 0)
         m += QStringLiteral("؛ %1 نسخه پيش از اين ارسال شده بود").arg(o.alreadySent);
     return m;
+}
+
+Result<DeskQueueOutcome> queueFromDesk(Session& session, const QueueRequest& request)
+{
+    if (Status s = WebQueue::check(request); !s)
+        return s;
+    auto today = session.ServerDate();
+    if (!today)
+        return today.status();
+    auto queued = WebQueue(session.db()).QueueForWebSite(request, session.TodayFull.left(2));
+    if (!queued)
+        return queued.status();
+    DeskQueueOutcome out;
+    out.queued = *queued;
+    out.message = WebQueue::outcomeMessage(*queued);
+    if (queued->queued > 0)
+        out.sender = web_sender::startDeskProgram();
+    return out;
 }
 
 namespace web_sender {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Database;
+class Session;
 
 namespace claims {
 
@@ -55,6 +56,15 @@ public:
 private:
     Database& db_;
 };
+
+// A desk's queue command: the queue, widened with today's century, then the desk's sender when
+// anything was queued. message is what the desk is told; sender, why the sender did not start.
+struct DeskQueueOutcome {
+    QueueOutcome queued;
+    QString message;
+    Status sender;
+};
+Result<DeskQueueOutcome> queueFromDesk(Session& session, const QueueRequest& request);
 
 // The sender program: an absolute path in the desk's own settings file (claims/webSender), started
 // directly, with no shell between, in its own folder.

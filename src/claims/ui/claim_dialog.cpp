@@ -513,25 +513,14 @@ void ClaimDialog::queueForWebSite()
     q.fromNumber = number(radif1_);
     q.toNumber = number(radif2_);
     q.table = kind_ == Kind::Sonography ? QueueTable::Sonography : QueueTable::Radiology;
-    if (Status s = WebQueue::check(q); !s) {
-        showFailure(this, s, RefusalShown::InPlainMessage);
+    auto sent = queueFromDesk(session_, q);
+    if (!sent) {
+        showFailure(this, sent.status(), RefusalShown::InPlainMessage);
         return;
     }
-    auto today = session_.ServerDate();
-    if (!today) {
-        showSystemError(this, today.message());
-        return;
-    }
-    auto queued = WebQueue(session_.db()).QueueForWebSite(q, session_.TodayFull.left(2));
-    if (!queued) {
-        showFailure(this, queued.status());
-        return;
-    }
-    Tok::showConfirmation(this, WebQueue::outcomeMessage(*queued));
-    if (queued->queued == 0)
-        return;
-    if (Status s = web_sender::startDeskProgram(); !s)
-        showFailure(this, s);
+    Tok::showConfirmation(this, sent->message);
+    if (!sent->sender)
+        showFailure(this, sent->sender);
 }
 
 void ClaimDialog::openWebSender()

@@ -777,25 +777,14 @@ void Tpaziresh_pasokh::sendToWebService()
     q.insurer = reception_lookup::codeNumber(header_->insurerCode());
     q.table = group() == ServiceGroup::Sonography ? claims::QueueTable::Sonography : claims::QueueTable::Radiology;
     q.forceResend = true;
-    if (Status s = claims::WebQueue::check(q); !s) {
-        Terrore::showError(this, s.message());
+    auto sent = claims::queueFromDesk(session_, q);
+    if (!sent) {
+        showFailure(this, sent.status());
         return;
     }
-    auto date = session_.ServerDate();
-    if (!date) {
-        showSystemError(this, date.message());
-        return;
-    }
-    auto queued = claims::WebQueue(session_.db()).QueueForWebSite(q, session_.TodayFull.left(2));
-    if (!queued) {
-        showFailure(this, queued.status());
-        return;
-    }
-    Tok::showConfirmation(this, claims::WebQueue::outcomeMessage(*queued));
-    if (queued->queued == 0)
-        return;
-    if (Status s = claims::web_sender::startDeskProgram(); !s)
-        showFailure(this, s);
+    Tok::showConfirmation(this, sent->message);
+    if (!sent->sender)
+        showFailure(this, sent->sender);
 }
 
 void Tpaziresh_pasokh::CloseReception()

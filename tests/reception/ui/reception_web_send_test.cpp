@@ -52,6 +52,7 @@ protected:
     // The group, an empty file number, then the prescription number, as the desk types them.
     void openPrescription()
     {
+        child<QWidget>(form(), "c_tservice")->setFocus();
         press(form(), Qt::Key_Return);
         press(form(), Qt::Key_Return);
         press(form(), Qt::Key_Return);
@@ -82,10 +83,11 @@ TEST_F(ReceptionWebSendTest, TheOpenPrescriptionIsQueuedAgainEvenWhenSentAndTheS
     QAction* send = child<QAction>(form(), "mnuWebSend");
     ASSERT_TRUE(send->isEnabled());
     {
-        // Nothing open: nothing to queue.
+        // Nothing open: nothing to queue, and the insurer is asked for.
         ModalWatch messages;
         send->trigger();
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("اطلاعات ورودي شما ناقص مي باشند")});
+        EXPECT_EQ(focusName(form()), "c_bimeh");
     }
     openPrescription();
     const QString rvu = db().scalar("SELECT rvucode FROM eventsradio WHERE radif = 1")->toString();
