@@ -5,6 +5,7 @@
 #include "basedata/ui/code_table_form.h"
 #include "claims/ui/claim_dialog.h"
 #include "claims/ui/combined_claim_dialog.h"
+#include "claims/ui/reprice_form.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -104,6 +105,15 @@ const std::vector<Screen>& screens()
          }},
         {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
         // System.
+        {"Tradio_eslahe_bimeh", "N22",
+         [](Session& session, QWidget* parent) {
+             if (!claims::Repricing::mayRun(session.CurrentRights)) {
+                 Terrore::showError(parent, claims::reprice_text::noRight);
+                 return;
+             }
+             Tradio_eslahe_bimeh form(session, parent);
+             form.exec();
+         }},
         {"Tt_user", "mnuUser",
          [](Session& session, QWidget* parent) {
              Tt_user form(session.db(), parent);

@@ -18,7 +18,9 @@ const char* const kUsage =
     "usage: radiology claims tag|general|list --insurer CODE[,CODE...] --from yy/mm/dd --to yy/mm/dd\n"
     "         [--basis print|admission|prescription] [--modality radiology|mammography|both|sonography]\n"
     "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)\n"
-    "       radiology claims combined|social-security ... (the combined radiology and sonography claim)";
+    "       radiology claims combined|social-security ... (the combined radiology and sonography claim)\n"
+    "       radiology claims reprice --insurer CODE --from yy/mm/dd --to yy/mm/dd --table radiology|sonography|echo\n"
+    "       radiology claims queue --insurer CODE [--from yy/mm/dd --to yy/mm/dd] [--from-number N --to-number N] [--table radiology|sonography]";
 
 struct Options {
     ClaimRequest request;
@@ -111,6 +113,8 @@ int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err)
     const QString job = inv.rest.value(0);
     if (job == QLatin1String("combined") || job == QLatin1String("social-security"))
         return runClaimsCombined(inv, out, err, inv.rest);
+    if (job == QLatin1String("reprice")) return runClaimsReprice(inv, out, err, inv.rest.mid(1));
+    if (job == QLatin1String("queue")) return runClaimsQueue(inv, out, err, inv.rest.mid(1));
     if (job != QLatin1String("tag") && job != QLatin1String("general") && job != QLatin1String("list")) {
         err << kUsage << "\n";
         return 2;

@@ -1,6 +1,7 @@
 #include "claims/ui/claim_dialog.h"
 
 #include "claims/claim_list_report.h"
+#include "claims/web_queue.h"
 #include "claims/ui/diskette_form.h"
 #include "printing/ui/report_preview.h"
 #include "shell/database.h"
@@ -49,6 +50,16 @@ void ClaimDialog::build()
         ++row;
     }
     row = addPeriodRow(grid, row);
+    radif1_ = codeBox(this, "radif1");
+    radif2_ = codeBox(this, "radif2");
+    grid->addWidget(new QLabel(QStringLiteral(" از شماره نسخه:"), this), row, 0);
+    grid->addWidget(radif1_, row, 1);
+    auto* radifRow = new QHBoxLayout;
+    radifRow->addWidget(new QLabel(QStringLiteral(" تا شماره نسخه:"), this));
+    radifRow->addWidget(radif2_);
+    radifRow->addStretch(1);
+    grid->addLayout(radifRow, row, 2);
+    ++row;
 
     auto* basis = new QGroupBox(QStringLiteral("بر اساس تاريخ :"), this);
     auto* basisRow = new QHBoxLayout(basis);
@@ -90,8 +101,10 @@ void ClaimDialog::build()
     QAction* diskette = command("btnDisket", QStringLiteral("ديسكـــــــت بيـــــــمه "), {}, &ClaimDialog::openTagDiskette);
     QAction* general = command("mnuDisket", QStringLiteral("ديسکت بيمه"), {}, &ClaimDialog::openGeneralDiskette);
     QAction* list = command("btnList", QStringLiteral("نمايش ليست"), {}, &ClaimDialog::showList);
+    QAction* web = command("btnWeb", QStringLiteral("آماده ارسال به وب سرويس"), {}, &ClaimDialog::queueForWebSite);
+    QAction* sender = command("btnWebReports", QStringLiteral("گزارشات ارسالي به وب سرويس"), {}, &ClaimDialog::openWebSender);
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {diskette, list}) {
+    for (QAction* a : {diskette, list, web, sender}) {
         auto* b = new QPushButton(a->text(), this);
         b->setObjectName(a->objectName() + QStringLiteral("Button"));
         b->setAutoDefault(false);
@@ -253,6 +266,37 @@ void ClaimDialog::openGeneralDiskette()
     }
     Tp_disket form(session_, r, std::move(*rows), Tp_disket::Mode::General, disketteTitle(r), this);
     form.exec();
+}
+
+void ClaimDialog::queueForWebSite()
+{
+    if (!mayReport())
+        return;
+    const ClaimRequest r = request();
+    QueueRequest q;
+    if (!r.insurers.isEmpty())
+        q.insurer = r.insurers.first();
+    q.fromDate = r.from;
+    q.toDate = r.to;
+    q.fromNumber = number(radif1_);
+    q.toNumber = number(radif2_);
+    q.table = kind_ == Kind::Sonography ? QueueTable::Sonography : QueueTable::Radiology;
+    auto sent = queueFromDesk(session_, q);
+    if (!sent) {
+        showFailure(this, sent.status(), RefusalShown::InPlainMessage);
+        return;
+    }
+    Tok::showConfirmation(this, sent->message);
+    if (!sent->sender)
+        showFailure(this, sent->sender);
+}
+
+void ClaimDialog::openWebSender()
+{
+    if (!mayReport())
+        return;
+    if (Status s = web_sender::startDeskProgram(); !s)
+        showFailure(this, s);
 }
 
 void ClaimDialog::showList()

@@ -26,6 +26,11 @@ public:
     void openTagDiskette();
     void openGeneralDiskette();
     void showList();
+    // Queues the first chosen insurer's prescriptions for the electronic-prescription sender (by the
+    // prescription numbers and print dates given) and starts the sender; the other command only
+    // starts it.
+    void queueForWebSite();
+    void openWebSender();
 
 protected:
     void clearOnShow() override;
@@ -39,6 +44,8 @@ private:
     Kind kind_;
     QLineEdit* cService_ = nullptr;
     QLineEdit* nService_ = nullptr;
+    QLineEdit* radif1_ = nullptr;  // from / to prescription number, for the web-service queue only
+    QLineEdit* radif2_ = nullptr;
     QRadioButton* byPrint_ = nullptr;
     QRadioButton* byAdmission_ = nullptr;
     QRadioButton* byPrescription_ = nullptr;

@@ -1,5 +1,6 @@
 #include "reception/ui/reception_form.h"
 
+#include "claims/web_queue.h"
 #include "reception/line_display.h"
 #include "reception/patient_search.h"
 #include "reception/pricing.h"
@@ -232,7 +233,7 @@ void Tpaziresh_pasokh::buildCommands()
     });
     command("mnuQuote", QStringLiteral("استعلام قيمت"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { showQuote(); });
     command("mnuStatement", QStringLiteral("صورتحساب بيمار"), {}, {}, false);
-    command("mnuWebSend", QStringLiteral("ارسال اينترنتي"), {}, {}, false);
+    command("mnuWebSend", QStringLiteral("ارسال اينترنتي"), {}, [this] { sendToWebService(); });
 }
 
 void Tpaziresh_pasokh::applyFieldRules()
@@ -765,6 +766,25 @@ void Tpaziresh_pasokh::showQuote()
         QStringLiteral("پرداختي بيمار: %1").arg(quote->discount.payable * n),
     };
     ShowMsgDialog(this, lines.join(QLatin1Char('\n')), QStringLiteral("استعلام قيمت"), true);
+}
+
+// The prescription on screen goes to the electronic-prescription sender again, even when it was
+// sent before (the sent row stays), and the sender is started.
+void Tpaziresh_pasokh::sendToWebService()
+{
+    claims::QueueRequest q;
+    q.fromNumber = q.toNumber = reception_lookup::codeNumber(header_->prescription());
+    q.insurer = reception_lookup::codeNumber(header_->insurerCode());
+    q.table = group() == ServiceGroup::Sonography ? claims::QueueTable::Sonography : claims::QueueTable::Radiology;
+    q.forceResend = true;
+    auto sent = claims::queueFromDesk(session_, q);
+    if (!sent) {
+        showFailure(this, sent.status());
+        return;
+    }
+    Tok::showConfirmation(this, sent->message);
+    if (!sent->sender)
+        showFailure(this, sent->sender);
 }
 
 void Tpaziresh_pasokh::CloseReception()

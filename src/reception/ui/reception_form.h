@@ -62,6 +62,7 @@ public:
     void toggleExtraInformation();
     void showQuote();
     void openPaymentsForm();
+    void sendToWebService();
     void CloseReception();
 
     // Loads the file in the file number field with its lines and totals (leaving the field).
