@@ -71,13 +71,13 @@ constexpr Column kRow{0, 8};
 constexpr Column kName{8, 16};
 constexpr Column kFamily{24, 20};
 constexpr Column kWard{44, 18};
-constexpr Column kExecutor{62, 20};
-constexpr Column kDate{82, 14};
-constexpr Column kService{96, 32};
-constexpr Column kCount{128, 9};
-constexpr Column kAmount{137, 18};
-constexpr Column kHandNumber{155, 15};
-constexpr Column kFilms{170, 25};
+constexpr Column kExecutor{62, 26};  // a technician's name with the title the centre gives it
+constexpr Column kDate{88, 14};
+constexpr Column kService{102, 30};
+constexpr Column kCount{132, 8};
+constexpr Column kAmount{140, 17};
+constexpr Column kHandNumber{157, 14};
+constexpr Column kFilms{171, 24};
 
 const QString kAmountTotal = QStringLiteral("amount");
 const QString kInsurerTotal = QStringLiteral("insurer_share");
