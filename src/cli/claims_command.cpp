@@ -17,7 +17,9 @@ namespace {
 const char* const kUsage =
     "usage: radiology claims tag|general|list --insurer CODE[,CODE...] --from yy/mm/dd --to yy/mm/dd\n"
     "         [--basis print|admission|prescription] [--modality radiology|mammography|both|sonography]\n"
-    "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)";
+    "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)\n"
+    "       radiology claims merge --out FILE [--pdf FILE] [--insurer CODE] IN...\n"
+    "       radiology claims inpatient --insurer CODE[,CODE...] --from yy/mm/dd --to yy/mm/dd [--basis ...] --pdf FILE";
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
@@ -118,6 +120,10 @@ ClaimProgress terminalProgress(const QString& job)
 int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err)
 {
     const QString job = inv.rest.value(0);
+    if (job == QLatin1String("merge"))
+        return runClaimsMerge(inv, out, err, inv.rest.mid(1));
+    if (job == QLatin1String("inpatient"))
+        return runClaimsInpatient(inv, out, err, inv.rest.mid(1));
     if (job != QLatin1String("tag") && job != QLatin1String("general") && job != QLatin1String("list")) {
         err << kUsage << "\n";
         return 2;

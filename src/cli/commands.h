@@ -24,3 +24,6 @@ int runDemo(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runAnswer(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err);
+// The claims jobs of their own files; args are the job's arguments after its name.
+int runClaimsMerge(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
+int runClaimsInpatient(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
