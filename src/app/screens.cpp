@@ -4,6 +4,8 @@
 #include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
 #include "claims/ui/claim_dialog.h"
+#include "claims/ui/inpatient_dialog.h"
+#include "claims/ui/merge_dialog.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -14,6 +16,7 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
 #include "shell/ui/terrore.h"
@@ -61,6 +64,21 @@ screen_directory::Opener claimDialog(ClaimDialog::Kind kind)
     };
 }
 
+// A form taking (Session&, QWidget*), opened modally once the right its menu command carries is
+// checked.
+template <class Form>
+screen_directory::Opener modalWithRight(const char* menuItem)
+{
+    return [menuItem](Session& session, QWidget* parent) {
+        if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
+            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            return;
+        }
+        Form form(session, parent);
+        form.exec();
+    };
+}
+
 }  // namespace
 
 const std::vector<Screen>& screens()
@@ -93,6 +111,8 @@ const std::vector<Screen>& screens()
         {"Tp_bimeh", "p1", claimDialog(ClaimDialog::Kind::Radiology)},
         {"Tp_bimeh_s", "p2", claimDialog(ClaimDialog::Kind::Sonography)},
         {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
+        {"Tdisket_koli", "N3", modalWithRight<Tdisket_koli>("N3")},
+        {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // System.
         {"Tt_user", "mnuUser",
          [](Session& session, QWidget* parent) {
