@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,8 +70,14 @@ protected:
                               QStringList& seen)
     {
         auto listed = std::make_shared<bool>(false);
+        // A dialog is handed over again when a message over it closes; it is answered once.
+        auto answered = std::make_shared<std::vector<QPointer<QWidget>>>();
         return [=, &toAdd, &seen](QWidget* w) {
+            for (const QPointer<QWidget>& done : *answered)
+                if (done == w)
+                    return;
             if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+                answered->push_back(chooser);
                 QString file;
                 if (chooser->objectName() == QLatin1String("SaveDialog1")) {
                     file = output;
