@@ -6,6 +6,8 @@
 #include "claims/ui/claim_dialog.h"
 #include "claims/ui/combined_claim_dialog.h"
 #include "claims/ui/reprice_form.h"
+#include "claims/ui/inpatient_dialog.h"
+#include "claims/ui/merge_dialog.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -16,6 +18,7 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
 #include "shell/ui/terrore.h"
@@ -63,6 +66,21 @@ screen_directory::Opener claimDialog(ClaimDialog::Kind kind)
     };
 }
 
+// A form taking (Session&, QWidget*), opened modally once the right its menu command carries is
+// checked.
+template <class Form>
+screen_directory::Opener modalWithRight(const char* menuItem)
+{
+    return [menuItem](Session& session, QWidget* parent) {
+        if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
+            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            return;
+        }
+        Form form(session, parent);
+        form.exec();
+    };
+}
+
 }  // namespace
 
 const std::vector<Screen>& screens()
@@ -104,6 +122,8 @@ const std::vector<Screen>& screens()
              dialog.exec();
          }},
         {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
+        {"Tdisket_koli", "N3", modalWithRight<Tdisket_koli>("N3")},
+        {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

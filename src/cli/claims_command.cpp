@@ -20,7 +20,9 @@ const char* const kUsage =
     "         [--out FILE] (tag) | [--out-dir DIR] (general) | --pdf FILE (list)\n"
     "       radiology claims combined|social-security ... (the combined radiology and sonography claim)\n"
     "       radiology claims reprice --insurer CODE --from yy/mm/dd --to yy/mm/dd --table radiology|sonography|echo\n"
-    "       radiology claims queue --insurer CODE [--from yy/mm/dd --to yy/mm/dd] [--from-number N --to-number N] [--table radiology|sonography]";
+    "       radiology claims queue --insurer CODE [--from yy/mm/dd --to yy/mm/dd] [--from-number N --to-number N] [--table radiology|sonography]\n"
+    "       radiology claims merge --out FILE [--pdf FILE] [--insurer CODE] IN...\n"
+    "       radiology claims inpatient --insurer CODE[,CODE...] --from yy/mm/dd --to yy/mm/dd [--basis ...] --pdf FILE";
 
 struct Options {
     ClaimRequest request;
@@ -115,6 +117,10 @@ int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err)
         return runClaimsCombined(inv, out, err, inv.rest);
     if (job == QLatin1String("reprice")) return runClaimsReprice(inv, out, err, inv.rest.mid(1));
     if (job == QLatin1String("queue")) return runClaimsQueue(inv, out, err, inv.rest.mid(1));
+    if (job == QLatin1String("merge"))
+        return runClaimsMerge(inv, out, err, inv.rest.mid(1));
+    if (job == QLatin1String("inpatient"))
+        return runClaimsInpatient(inv, out, err, inv.rest.mid(1));
     if (job != QLatin1String("tag") && job != QLatin1String("general") && job != QLatin1String("list")) {
         err << kUsage << "\n";
         return 2;

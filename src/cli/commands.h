@@ -35,3 +35,6 @@ int runClaimsCombined(const Invocation& inv, QTextStream& out, QTextStream& err,
 // The jobs of `radiology claims` kept in their own files; args are the job's options.
 int runClaimsReprice(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
 int runClaimsQueue(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
+// The claims jobs of their own files; args are the job's arguments after its name.
+int runClaimsMerge(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
+int runClaimsInpatient(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
