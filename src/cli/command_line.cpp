@@ -332,7 +332,9 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "        [--basis print|admission|prescription] [--modality radiology|mammography|both|sonography]\n"
                "        [--out FILE] | [--out-dir DIR] | --pdf FILE\n"
                "                         the month's claim: the insurer's tag file, the three general\n"
-               "                         files, or the claim list as a PDF\n";
+               "                         files, or the claim list as a PDF\n"
+               "  claims combined|social-security|merge|inpatient|reprice|queue ...\n"
+               "                         the other claim jobs (radiology claims with no job lists them)\n";
         return 0;
     }
     const auto it = commands().find(inv->command);
