@@ -32,32 +32,6 @@ QString linesTable(const ClaimRequest& r)
 }
 
 // The column of a service line the period applies to, and the claim view's name for it.
-QString lineDate(DateBasis b)
-{
-    switch (b) {
-    case DateBasis::Print:
-        return QStringLiteral("datep");
-    case DateBasis::Admission:
-        return QStringLiteral("sdate");
-    case DateBasis::Prescription:
-        return QStringLiteral("daten");
-    }
-    return QStringLiteral("datep");
-}
-
-QString viewDate(DateBasis b)
-{
-    switch (b) {
-    case DateBasis::Print:
-        return QStringLiteral("deliv_date");
-    case DateBasis::Admission:
-        return QStringLiteral("sdate");
-    case DateBasis::Prescription:
-        return QStringLiteral("visit_date");
-    }
-    return QStringLiteral("deliv_date");
-}
-
 // "column IN (?, ?, ...)" for the insurers chosen (a code chosen twice counts once).
 QString insurerCondition(const QString& column, const QList<qint64>& insurers, QVariantList& values)
 {
@@ -161,6 +135,32 @@ QString modalityTitle(Modality m)
 ClaimPrescription claimPrescriptionOf(const Row& row) { return prescriptionOf(row); }
 ClaimService claimServiceOf(const Row& row) { return serviceOf(row); }
 
+QString lineDateColumn(DateBasis b)
+{
+    switch (b) {
+    case DateBasis::Print:
+        return QStringLiteral("datep");
+    case DateBasis::Admission:
+        return QStringLiteral("sdate");
+    case DateBasis::Prescription:
+        return QStringLiteral("daten");
+    }
+    return QStringLiteral("datep");
+}
+
+QString viewDateColumn(DateBasis b)
+{
+    switch (b) {
+    case DateBasis::Print:
+        return QStringLiteral("deliv_date");
+    case DateBasis::Admission:
+        return QStringLiteral("sdate");
+    case DateBasis::Prescription:
+        return QStringLiteral("visit_date");
+    }
+    return QStringLiteral("deliv_date");
+}
+
 Status ClaimStore::check(const ClaimRequest& r, bool insurerRequired)
 {
     const QString from = FillMaskDate(r.from), to = FillMaskDate(r.to);
@@ -242,7 +242,7 @@ Result<TagFileHeader> ClaimStore::tagHeader(const ClaimRequest& request, const C
 Result<std::vector<ClaimPrescription>> ClaimStore::viewClaim(const ClaimRequest& request, const ClaimProgress& progress)
 {
     QVariantList values;
-    const QString date = viewDate(request.basis);
+    const QString date = viewDateColumn(request.basis);
     QString where = QStringLiteral("%1 >= ? AND %1 <= ?").arg(date);
     values << FillMaskDate(request.from) << FillMaskDate(request.to);
     if (!request.insurers.isEmpty())
@@ -269,7 +269,7 @@ Result<std::vector<ClaimPrescription>> ClaimStore::generalClaim(const ClaimReque
                                                                const ClaimProgress& progress)
 {
     const QString t = linesTable(request);
-    const QString date = QStringLiteral("e.") + lineDate(request.basis);
+    const QString date = QStringLiteral("e.") + lineDateColumn(request.basis);
     QVariantList values;
     QString where = QStringLiteral("%1 >= ? AND %1 <= ?").arg(date);
     values << FillMaskDate(request.from) << FillMaskDate(request.to);
@@ -316,7 +316,7 @@ Result<std::vector<ClaimPrescription>> ClaimStore::generalClaim(const ClaimReque
 Result<std::vector<ClaimPrescription>> ClaimStore::sonographyList(const ClaimRequest& request,
                                                                  const ClaimProgress& progress)
 {
-    const QString date = QStringLiteral("e.") + lineDate(request.basis);
+    const QString date = QStringLiteral("e.") + lineDateColumn(request.basis);
     QVariantList values;
     QString where = QStringLiteral("r.bimar_kind = 1 AND %1 >= ? AND %1 <= ?").arg(date);
     values << FillMaskDate(request.from) << FillMaskDate(request.to);
@@ -359,7 +359,7 @@ Status ClaimStore::attachServices(const ClaimRequest& request, std::vector<Claim
     QHash<QPair<qint64, qint64>, std::vector<size_t>> at;
     for (size_t i = 0; i < prescriptions.size(); ++i)
         at[{prescriptions[i].file, prescriptions[i].prescription}].push_back(i);
-    const QString date = QStringLiteral("e.") + lineDate(request.basis);
+    const QString date = QStringLiteral("e.") + lineDateColumn(request.basis);
     auto rows = db_.query(QStringLiteral("SELECT e.rid, e.radif, e.service, s.name AS service_name, s.num, "
                                          "t.str_bimeh, e.tarefeh, e.pardakhtibimeh, e.sahmp, e.tedadgrafi, e.pezeshk, "
                                          "e.nezam_p, e.daten FROM %1 e LEFT JOIN services s ON s.code = e.service "

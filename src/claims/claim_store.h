@@ -20,6 +20,11 @@ enum class Modality { Radiology, Mammography, Both, Sonography };
 // Which date of a prescription the period applies to.
 enum class DateBasis { Print, Admission, Prescription };
 
+// The column a period applies to: of a service line (datep, sdate, daten) and of a claim view
+// (deliv_date, sdate, visit_date).
+QString lineDateColumn(DateBasis basis);
+QString viewDateColumn(DateBasis basis);
+
 // What a claim dialog or command asks for. It is kept as this description, never as SQL text;
 // every value reaches the database bound.
 struct ClaimRequest {

@@ -19,32 +19,6 @@ const QString kColumns = QStringLiteral(
     "doc_id_no, pezeshk, name, family, shm_s, shm_b, tot_price, acc_year, acc_moon, list_no, box, sex, age, "
     "kind_sick, name_doc, famil_doc, r_s");
 
-QString viewDate(DateBasis b)
-{
-    switch (b) {
-    case DateBasis::Print:
-        return QStringLiteral("deliv_date");
-    case DateBasis::Admission:
-        return QStringLiteral("sdate");
-    case DateBasis::Prescription:
-        return QStringLiteral("visit_date");
-    }
-    return QStringLiteral("deliv_date");
-}
-
-QString lineDate(DateBasis b)
-{
-    switch (b) {
-    case DateBasis::Print:
-        return QStringLiteral("datep");
-    case DateBasis::Admission:
-        return QStringLiteral("sdate");
-    case DateBasis::Prescription:
-        return QStringLiteral("daten");
-    }
-    return QStringLiteral("datep");
-}
-
 // Empty values sort first, as the claim was always ordered, on both engines.
 QString nullsFirst(const QString& column)
 {
@@ -87,7 +61,7 @@ Result<std::vector<CombinedPrescription>> CombinedClaimStore::rows(const Combine
                                                                    const ClaimProgress& progress)
 {
     const ClaimRequest& claim = request.claim;
-    const QString date = viewDate(claim.basis);
+    const QString date = viewDateColumn(claim.basis);
     QString where = QStringLiteral("%1 >= ? AND %1 <= ?").arg(date);
     QVariantList one{FillMaskDate(claim.from), FillMaskDate(claim.to)};
     if (!claim.insurers.isEmpty()) {
@@ -129,7 +103,7 @@ Status CombinedClaimStore::attachLines(const ClaimRequest& request, std::vector<
     std::map<LineKey, std::vector<size_t>> at;
     for (size_t i = 0; i < rows.size(); ++i)
         at[keyOf(rows[i])].push_back(i);
-    const QString date = QStringLiteral("e.") + lineDate(request.basis);
+    const QString date = QStringLiteral("e.") + lineDateColumn(request.basis);
     auto lines = db_.query(QStringLiteral("SELECT e.r_s, e.rid, e.radif, e.service, s.name AS service_name, s.num, "
                                           "t.str_bimeh, e.tarefeh, e.pardakhtibimeh, e.sahmp, e.tedadgrafi, "
                                           "e.pezeshk, e.nezam_p, e.daten FROM v_radisono e "

@@ -2,6 +2,7 @@
 
 #include "claims/claim_list_report.h"
 #include "claims/web_queue.h"
+#include "claims/ui/claim_reading.h"
 #include "claims/ui/diskette_form.h"
 #include "printing/ui/report_preview.h"
 #include "shell/database.h"
@@ -229,19 +230,11 @@ void ClaimDialog::openTagDiskette()
     if (!ready(true, true))
         return;
     const ClaimRequest r = request();
-    Result<std::vector<ClaimPrescription>> rows = std::vector<ClaimPrescription>();
-    {
-        WorkProgress progress(this, QStringLiteral("خواندن نسخه هاي بيمه ..."));
-        rows = ClaimStore(session_.db()).viewClaim(r, progress.callback());
-    }
-    if (!rows) {
-        showFailure(this, rows.status());
+    auto rows = readClaim(this, [&](const ClaimProgress& progress) {
+        return ClaimStore(session_.db()).viewClaim(r, progress);
+    });
+    if (!rows)
         return;
-    }
-    if (rows->empty()) {
-        Terrore::showError(this, claim_text::noData);
-        return;
-    }
     Tp_disket form(session_, r, std::move(*rows), Tp_disket::Mode::Tag, disketteTitle(r), this);
     form.exec();
 }
@@ -251,19 +244,11 @@ void ClaimDialog::openGeneralDiskette()
     if (!ready(false, kind_ == Kind::Radiology))
         return;
     const ClaimRequest r = request();
-    Result<std::vector<ClaimPrescription>> rows = std::vector<ClaimPrescription>();
-    {
-        WorkProgress progress(this, QStringLiteral("خواندن نسخه هاي بيمه ..."));
-        rows = ClaimStore(session_.db()).generalClaim(r, progress.callback());
-    }
-    if (!rows) {
-        showFailure(this, rows.status());
+    auto rows = readClaim(this, [&](const ClaimProgress& progress) {
+        return ClaimStore(session_.db()).generalClaim(r, progress);
+    });
+    if (!rows)
         return;
-    }
-    if (rows->empty()) {
-        Terrore::showError(this, claim_text::noData);
-        return;
-    }
     Tp_disket form(session_, r, std::move(*rows), Tp_disket::Mode::General, disketteTitle(r), this);
     form.exec();
 }
@@ -307,19 +292,11 @@ void ClaimDialog::showList()
     if (!ready(false, false))
         return;
     const ClaimRequest r = request();
-    Result<std::vector<ClaimPrescription>> rows = std::vector<ClaimPrescription>();
-    {
-        WorkProgress progress(this, QStringLiteral("خواندن نسخه هاي بيمه ..."));
-        rows = ClaimStore(session_.db()).sonographyList(r, progress.callback());
-    }
-    if (!rows) {
-        showFailure(this, rows.status());
+    auto rows = readClaim(this, [&](const ClaimProgress& progress) {
+        return ClaimStore(session_.db()).sonographyList(r, progress);
+    });
+    if (!rows)
         return;
-    }
-    if (rows->empty()) {
-        Terrore::showError(this, claim_text::noData);
-        return;
-    }
     const QString title = ClaimStore::title(r, insurerNames(), doctorName());
     previewClaimList(this, claim_list::ListTitle{session_.LetterheadTitle, title}, *rows);
 }

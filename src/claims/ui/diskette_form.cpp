@@ -1,6 +1,7 @@
 #include "claims/ui/diskette_form.h"
 
 #include "claims/claim_export.h"
+#include "claims/ui/claim_reading.h"
 #include "claims/ui/diskette_view.h"
 #include "printing/ui/report_preview.h"
 #include "shell/session.h"
@@ -132,18 +133,10 @@ void Tp_disket::writeGeneralFiles()
 void Tp_disket::showList()
 {
     // The list is the claim view's, whichever mode the form shows.
-    Result<std::vector<ClaimPrescription>> rows = std::vector<ClaimPrescription>();
-    {
-        WorkProgress progress(this, QStringLiteral("خواندن نسخه هاي بيمه ..."));
-        rows = ClaimStore(session_.db()).viewClaim(request_, progress.callback());
-    }
-    if (!rows) {
-        showFailure(this, rows.status());
+    auto rows = readClaim(this, [&](const ClaimProgress& progress) {
+        return ClaimStore(session_.db()).viewClaim(request_, progress);
+    });
+    if (!rows)
         return;
-    }
-    if (rows->empty()) {
-        Terrore::showError(this, claim_text::noData);
-        return;
-    }
     previewClaimList(this, claim_list::ListTitle{session_.LetterheadTitle, title_}, *rows);
 }
