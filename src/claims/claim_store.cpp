@@ -397,6 +397,32 @@ QString ClaimStore::title(const ClaimRequest& request, const QStringList& insure
     return t;
 }
 
+Result<QString> ClaimStore::doctorName(bool sonography, qint64 code)
+{
+    auto rows = db_.query(sonography ? QStringLiteral("SELECT name, activ FROM g_aks2 WHERE code = ?")
+                                     : QStringLiteral("SELECT name, activ FROM g_aks WHERE t_or_d = 1 AND code = ?"),
+                          {code});
+    if (!rows)
+        return rows.status();
+    if (rows->empty())
+        return Status::failure(QStringLiteral(". اين كد موجود نمي باشد"), QStringLiteral("c_g_aks"));
+    if (rows->row(0)["activ"].toInt() == 0)
+        return Status::failure(QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد"), QStringLiteral("c_g_aks"));
+    return rows->row(0).text("name");
+}
+
+Result<QString> ClaimStore::sonographyServiceName(qint64 code)
+{
+    auto rows = db_.query(QStringLiteral("SELECT name, active FROM services WHERE tcode = 2 AND code = ?"), {code});
+    if (!rows)
+        return rows.status();
+    if (rows->empty())
+        return Status::failure(QStringLiteral(". گرافي اي با اين كد موجود نمي باشد"), QStringLiteral("c_geraphy2"));
+    if (rows->row(0)["active"].toInt() == 0)
+        return Status::failure(QStringLiteral(". اين گرافي در حال حاضر قابل انجام نمي باشد"), QStringLiteral("c_geraphy2"));
+    return rows->row(0).text("name");
+}
+
 Result<QStringList> ClaimStore::insurerNames(const QList<qint64>& codes)
 {
     QStringList names;

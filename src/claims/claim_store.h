@@ -83,6 +83,10 @@ public:
     // The list's title: the modality's title, the period and the insurers' names.
     static QString title(const ClaimRequest& request, const QStringList& insurerNames,
                          const QString& doctorName = QString());
+    // The name of a claim's doctor (radiologists of g_aks, or sonologists of g_aks2) and of a
+    // sonography service; refused with the desk's message when unknown or inactive.
+    Result<QString> doctorName(bool sonography, qint64 code);
+    Result<QString> sonographyServiceName(qint64 code);
     // The names of the insurers, in the request's order.
     Result<QStringList> insurerNames(const QList<qint64>& codes);
 

@@ -162,20 +162,13 @@ void ClaimDialog::serviceLeft()
         nService_->clear();
         return;
     }
-    auto rows = session_.db().query(QStringLiteral("SELECT name, active FROM services WHERE tcode = 2 AND code = ?"),
-                                    {*code});
-    if (!rows) {
-        showSystemError(this, rows.message());
-        return;
-    }
-    if (rows->empty() || rows->row(0)["active"].toInt() == 0) {
+    auto name = ClaimStore(session_.db()).sonographyServiceName(*code);
+    if (!name) {
         nService_->clear();
-        showPlainMessage(this, rows->empty() ? QStringLiteral(". گرافي اي با اين كد موجود نمي باشد")
-                                             : QStringLiteral(". اين گرافي در حال حاضر قابل انجام نمي باشد"));
-        cService_->setFocus(Qt::OtherFocusReason);
+        showFailure(this, name.status(), RefusalShown::InPlainMessage);
         return;
     }
-    nService_->setText(rows->row(0).text("name"));
+    nService_->setText(*name);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -218,22 +218,13 @@ void ClaimDialogBase::doctorLeft()
         nDoctor_->clear();
         return;
     }
-    auto rows = session_.db().query(doctors_ == Doctors::Radiology
-                                        ? QStringLiteral("SELECT name, activ FROM g_aks WHERE t_or_d = 1 AND code = ?")
-                                        : QStringLiteral("SELECT name, activ FROM g_aks2 WHERE code = ?"),
-                                    {*code});
-    if (!rows) {
-        showSystemError(this, rows.message());
-        return;
-    }
-    if (rows->empty() || rows->row(0)["activ"].toInt() == 0) {
+    auto name = ClaimStore(session_.db()).doctorName(doctors_ == Doctors::Sonography, *code);
+    if (!name) {
         nDoctor_->clear();
-        showPlainMessage(this, rows->empty() ? QStringLiteral(". اين كد موجود نمي باشد")
-                                             : QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد"));
-        cDoctor_->setFocus(Qt::OtherFocusReason);
+        showFailure(this, name.status(), RefusalShown::InPlainMessage);
         return;
     }
-    nDoctor_->setText(rows->row(0).text("name"));
+    nDoctor_->setText(*name);
 }
 
 bool ClaimDialogBase::dateLeft(MaskEdit* box)
