@@ -87,6 +87,8 @@ private:
     void setDirection(QPlainTextEdit* memo, bool leftToRight);
     void applyFontSize();
     void showError(const QString& message);
+    // The code a box holds, if it holds one.
+    static std::optional<qint64> number(const QLineEdit* box);
 
     Session& session_;
     AnswerStore store_;
