@@ -18,6 +18,7 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "reports/ui/film_statistics_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
@@ -81,6 +82,22 @@ screen_directory::Opener modalWithRight(const char* menuItem)
     };
 }
 
+// A report's range dialog, shown beside the main window (not modal) once the right its menu
+// command carries is checked; it goes when closed.
+template <class Form>
+screen_directory::Opener reportDialog(const char* menuItem)
+{
+    return [menuItem](Session& session, QWidget* parent) {
+        if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
+            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            return;
+        }
+        auto* form = new Form(session, parent);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    };
+}
+
 }  // namespace
 
 const std::vector<Screen>& screens()
@@ -124,6 +141,8 @@ const std::vector<Screen>& screens()
         {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
         {"Tdisket_koli", "N3", modalWithRight<Tdisket_koli>("N3")},
         {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
+        // Management reports.
+        {"Tp_amar_g", "p8", reportDialog<Tp_amar_g>("p8")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

@@ -292,6 +292,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("quote"), runQuote},
         {QStringLiteral("answer"), runAnswer},
         {QStringLiteral("claims"), runClaims},
+        {QStringLiteral("report"), runReport},
     };
     return table;
 }
@@ -334,7 +335,11 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "                         the month's claim: the insurer's tag file, the three general\n"
                "                         files, or the claim list as a PDF\n"
                "  claims combined|social-security|merge|inpatient|reprice|queue ...\n"
-               "                         the other claim jobs (radiology claims with no job lists them)\n";
+               "                         the other claim jobs (radiology claims with no job lists them)\n"
+               "  report income|discounts|debtors|cashbox|performance|daybook|films|statement [options]\n"
+               "         [--pdf FILE] [--csv FILE]\n"
+               "                         a management report as a PDF and its rows as CSV; prints its\n"
+               "                         totals (radiology report with no job lists the options)\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

@@ -1,0 +1,77 @@
+#include "support/command_run.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The report command's own work: options read and refused, the PDF and the CSV written, the
+// totals printed. Each job's rows are tested on its own report.
+class ReportCommands : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_ENGINE(GetParam());
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ready());
+        ASSERT_EQ(radiology({"init", "--config", t->configPath()}).code, 0);
+        ASSERT_TRUE(t->db().exec("UPDATE r_s_properties SET sarbarg = 'مرکز نمونه'"));
+        ASSERT_TRUE(t->db().exec("INSERT INTO film (code, name, activ) VALUES (1, '18x24', 1)"));
+        ASSERT_TRUE(t->db().exec("INSERT INTO film_ezafeh_r (radif, code_film, date, bastary) "
+                                 "VALUES (1, 1, '03/05/10', 0), (2, 1, '03/05/11', 1)"));
+    }
+    CommandResult report(const QStringList& args)
+    {
+        QStringList all{"report"};
+        all << args.first() << "--config" << t->configPath() << args.mid(1);
+        return radiology(all);
+    }
+    std::unique_ptr<TestDatabase> t;
+    QTemporaryDir out;
+};
+
+}  // namespace
+
+TEST_P(ReportCommands, WritesThePdfAndTheCsvAndPrintsTheTotals)
+{
+    const QString pdf = out.filePath("films.pdf"), csv = out.filePath("films.csv");
+    const CommandResult r =
+        report({"films", "--from", "03/05/01", "--to", "03/05/31", "--all", "--pdf", pdf, "--csv", csv});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("rows: 1\n"));
+    EXPECT_TRUE(r.out.contains("films: 2\n"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), QByteArray("c_film,name_film,c\r\n1,18x24,2\r\n"));
+}
+
+TEST_P(ReportCommands, RefusesWhatTheJobDoesNotTakeAndLeavesNoFile)
+{
+    const QString pdf = out.filePath("none.pdf");
+    const struct {
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"films", "--from", "03/05/01", "--to", "03/05/31", "--doctor", "3"}, 2, "does not take --doctor"},
+        {{"films", "--from", "03/05/01", "--to", "03/05/31", "--pdf"}, 2, "--pdf needs a value"},
+        {{"films", "--from", "03/05/01", "--to", "03/15/31", "--pdf", pdf}, 2, "تاريخ وارد شده نادرست مي باشد"},
+        {{"films", "--from", "03/06/01", "--to", "03/06/31", "--pdf", pdf}, 2, "اطلاعاتي با اين شرايط موجود نمي باشد"},
+        {{"nothing"}, 2, "unknown job nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandResult r = report(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportCommands, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
