@@ -242,11 +242,16 @@ Status writeCentre(Database& db, const QDate& today, DemoReport& report)
     TRY(settings(db, report, proK, techK));
     Writer w(db, report);
 
-    // Groups.
+    // Groups: a new database ships with them, so only those it lacks are added.
     const std::pair<int, const char*> groups[] = {
         {kRadiology, "راديولوژی"}, {kSonography, "سونوگرافی"}, {kMammography, "ماموگرافی"}};
-    for (const auto& [code, name] : groups)
-        TRY(w.row("tservices", {"code", "name", "active"}, {code, QString::fromUtf8(name), 1}));
+    for (const auto& [code, name] : groups) {
+        auto have = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tservices WHERE code = ?"), {code});
+        if (!have)
+            return have.status();
+        if (have->toLongLong() == 0)
+            TRY(w.row("tservices", {"code", "name", "active"}, {code, QString::fromUtf8(name), 1}));
+    }
 
     // The tariff book, then the services priced from it.
     struct Placed {
@@ -376,7 +381,9 @@ Result<DemoReport> DemoCentre::fill(Database& db, const QDate& today)
         // Two desks starting the demo at once must not both find the tables empty.
         TRY(tx.lockForNumbering(QStringLiteral("demo centre")));
         QStringList holding;
-        const QStringList mustBeEmpty = filledTables() << QStringLiteral("register");
+        // The service groups come with every new database, so they do not count as data.
+        QStringList mustBeEmpty = filledTables() << QStringLiteral("register");
+        mustBeEmpty.removeAll(QStringLiteral("tservices"));
         for (const QString& table : mustBeEmpty) {
             // Names from the fixed list above, never from outside.
             auto n = tx.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table);

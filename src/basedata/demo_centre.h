@@ -28,8 +28,9 @@ struct DemoReport {
 // that reception can admit under it.
 class DemoCentre {
 public:
-    // The tables the demo writes rows into; every one must be empty, and so must the patient
-    // files. The settings rows (ts_s, r_s_properties) are updated, not added.
+    // The tables the demo writes rows into; every one but the service groups must be empty, and
+    // so must the patient files. The groups it needs are added where missing; the settings rows
+    // (ts_s, r_s_properties) are updated, not added.
     static QStringList filledTables();
 
     // Writes the centre in one transaction, with coverage periods from a year before `today` to

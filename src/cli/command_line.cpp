@@ -4,6 +4,7 @@
 
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
+#include "database/schema_upgrade.h"
 #include "shell/connection_config.h"
 #include "shell/database.h"
 #include "shell/session.h"
@@ -135,6 +136,14 @@ int cmdInit(const Invocation& inv, QTextStream& out, QTextStream& err)
     printList(out, QStringLiteral("Found views"), report->foundViews);
     if (!report->missingColumns.isEmpty())
         printList(out, QStringLiteral("Added columns"), report->missingColumns);
+    // The rows every centre needs, demo or not; a table or setting that has its own is kept.
+    auto seeded = SchemaUpgrade::seed(**db);
+    if (!seeded) {
+        err << seeded.message() << "\n";
+        return 1;
+    }
+    for (const UpgradeStep& step : seeded->steps)
+        out << step.key << ": " << step.rows << "\n";
     return 0;
 }
 
@@ -293,6 +302,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("answer"), runAnswer},
         {QStringLiteral("claims"), runClaims},
         {QStringLiteral("report"), runReport},
+        {QStringLiteral("upgrade"), runUpgrade},
     };
     return table;
 }
@@ -316,6 +326,7 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
         out << "usage: radiology [--config PATH] [COMMAND ...]\n"
                "  (no command)           start the desktop program\n"
                "  init                   create or check the database named by ci.cnf\n"
+               "  upgrade                bring a database of an older layout up to date\n"
                "  shamsi [YYYY-MM-DD...] Solar Hijri dates of Gregorian dates (default: today)\n"
                "  user add --code N --name NAME [--rights all|LIST]\n"
                "                         add a user; the password is read from standard input\n"
