@@ -3,7 +3,8 @@
 #include "app/main_menu.h"
 #include "basedata/ui/first_admin_dialog.h"
 #include "basedata/user_store.h"
-#include "database/schema_installer.h"
+#include "database/schema_upgrade.h"
+#include "database/ui/structure_repair_form.h"
 #include "shell/connection_config.h"
 #include "shell/database.h"
 #include "shell/session.h"
@@ -133,23 +134,24 @@ void Tdemo::askFirstAdministrator()
 
 bool Tdemo::structureReady()
 {
-    auto cols = db_->columns(QStringLiteral("ts_s"));
-    if (!cols) {
-        showSystemError(this, cols.message());
+    auto missing = SchemaUpgrade::tariffBookMissing(*db_);
+    if (!missing) {
+        showSystemError(this, missing.message());
         return false;
     }
-    if (cols->contains(QStringLiteral("pro_k")) && cols->contains(QStringLiteral("tech_k")))
+    if (!*missing)
         return true;
-    // An older database without the K coefficients: only the repair is offered, then the user
-    // presses "تاييد" again.
-    const int answer = ShowMsgDialog(this, QStringLiteral("بازيابي ساختار جداول"),
-                                     QStringLiteral("بازيابي ساختار جداول"), true);
-    if (answer == Tmsg::Confirm) {
-        auto repaired = SchemaInstaller::install(*db_);
-        if (!repaired)
-            showSystemError(this, repaired.message());
+    // Without the K coefficients every price would be nothing: only the repair is offered, and
+    // once it has brought the database up to date the log-in goes on.
+    TfrmBazyabi repair(*db_, session_.get(), this);
+    if (repair.exec() != QDialog::Accepted)
+        return false;
+    auto still = SchemaUpgrade::tariffBookMissing(*db_);
+    if (!still) {
+        showSystemError(this, still.message());
+        return false;
     }
-    return false;
+    return !*still;
 }
 
 void Tdemo::btnOKClick()

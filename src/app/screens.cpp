@@ -8,6 +8,7 @@
 #include "claims/ui/reprice_form.h"
 #include "claims/ui/inpatient_dialog.h"
 #include "claims/ui/merge_dialog.h"
+#include "database/ui/schema_upgrade_commands.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -163,6 +164,9 @@ const std::vector<Screen>& screens()
              TFrmUser form(session.db(), session.CurrentUserCode, parent);
              form.exec();
          }},
+        // Database care.
+        {"SchemaUpgrade", "N4", schema_upgrade_screens::upgradeCommand},
+        {"TariffMarkers", "mnuChTable", schema_upgrade_screens::tariffMarkersCommand},
     };
     return all;
 }

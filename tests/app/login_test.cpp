@@ -2,6 +2,7 @@
 #include "app/main_menu.h"
 #include "basedata/user_store.h"
 #include "database/schema_installer.h"
+#include "database/schema_upgrade.h"
 #include "shell/session.h"
 #include "support/modal_watch.h"
 #include "support/test_database.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +165,69 @@ TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
     EXPECT_FALSE(menu->action("mnuUser")->isEnabled());
     EXPECT_TRUE(menu->action("mnuPaziresh") != nullptr);
     menu->close();
+}
+
+// Without the tariff book's K coefficients every price would be nothing: the log-in offers only
+// the repair form until the database is brought up to date, and then goes on by itself.
+TEST_F(LoginTest, MissingCoefficientsForceTheRepairFirst)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        // What the repair form is answered with, in turn: "repair" presses its button, "close"
+        // closes it.
+        QStringList answers;
+        QStringList told;  // every window that opened, in order
+        bool loggedIn;
+    } cases[] = {
+        {"closed unrepaired", "UPDATE ts_s SET pro_k = NULL", {"close"}, {"TfrmBazyabi"}, false},
+        {"repaired: no K columns", "ALTER TABLE ts_s DROP COLUMN pro_k", {"repair"},
+         {"TfrmBazyabi", "بازيابي ساختار جداول انجام شد."}, true},
+        {"repaired: empty K", "UPDATE ts_s SET pro_k = NULL, tech_k = 0", {"repair"},
+         {"TfrmBazyabi", "بازيابي ساختار جداول انجام شد."}, true},
+        // A repair that fails says why and leaves the form open for another try.
+        {"repair fails", "DROP VIEW v_pardakhti_bimar; CREATE TABLE v_pardakhti_bimar (x INTEGER); "
+                         "UPDATE ts_s SET tech_k = NULL",
+         {"repair", "close"},
+         {"TfrmBazyabi", "نام نماي «v_pardakhti_bimar» را جدولي در بانک اطلاعاتي گرفته است", "TfrmBazyabi"}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        addUsers();
+        for (const QString& sql : QString::fromUtf8(c.sql).split("; "))
+            ASSERT_TRUE(t->db().exec(sql).ok()) << c.name << ": " << sql.toStdString();
+        Tdemo form;
+        form.show();
+        ASSERT_TRUE(form.connectDatabase(t->configPath()));
+
+        QStringList told;
+        int repairs = 0;
+        ModalWatch watch([&](QWidget* w) {
+            if (w->objectName() == "TfrmBazyabi") {
+                told << w->objectName();
+                const QString answer = c.answers.value(repairs++, "close");
+                if (answer == "repair")
+                    QMetaObject::invokeMethod(w->findChild<QPushButton*>("btnBazyabi"), "click", Qt::QueuedConnection);
+                else
+                    qobject_cast<QDialog*>(w)->reject();
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                told << box->text();
+                box->accept();
+            }
+            // The progress dialog of a long run is left to the run.
+        });
+        typeLogIn(form, "1", "admin'1");
+        EXPECT_EQ(told, c.told) << c.name;
+        EXPECT_EQ(form.mainMenu()->isVisible(), c.loggedIn) << c.name;
+        auto missing = SchemaUpgrade::tariffBookMissing(t->db());
+        ASSERT_TRUE(missing.ok());
+        EXPECT_EQ(*missing, !c.loggedIn) << c.name;
+        if (c.loggedIn) {
+            EXPECT_EQ(form.session()->ProK, 135900) << c.name;
+            EXPECT_EQ(form.session()->TechK, 168000) << c.name;
+            form.mainMenu()->close();
+        }
+    }
 }
 
 TEST_F(LoginTest, HiddenItemsKeepTheirShortcutsOutsideTheMenus)
