@@ -24,6 +24,7 @@
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
 #include "shell/ui/terrore.h"
+#include "tariffs/ui/tariff_screens.h"
 
 namespace {
 
@@ -154,6 +155,15 @@ const std::vector<Screen>& screens()
              Tradio_eslahe_bimeh form(session, parent);
              form.exec();
          }},
+        // Tariff maintenance.
+        {"TariffRaiseRadio", "mnuTRadio", tariff_screens::fixedRaise(tariffs::RaiseGroup::Radiology, "mnuTRadio")},
+        {"TariffRaiseSono", "mnuTSono", tariff_screens::fixedRaise(tariffs::RaiseGroup::Sonography, "mnuTSono")},
+        {"TFrmBazyabeTarefe", "N101", tariff_screens::reapply(tariffs::RaiseGroup::Sonography, "N101")},
+        {"TFrmBazyabeTarefe", "N151", tariff_screens::reapply(tariffs::RaiseGroup::Radiology, "N151")},
+        {"TfrmTarmim", "N5", tariff_screens::groupPercentage("N5")},
+        {"TfrmBar", "Edit2", tariff_screens::priceCorrection("Edit2")},
+        {"TfrmBar", "uky1", tariff_screens::priceCorrection("uky1")},
+        {"TfrmTarmimTamin", nullptr, tariff_screens::socialSecurity()},
         {"Tt_user", "mnuUser",
          [](Session& session, QWidget* parent) {
              Tt_user form(session.db(), parent);

@@ -303,6 +303,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("claims"), runClaims},
         {QStringLiteral("report"), runReport},
         {QStringLiteral("upgrade"), runUpgrade},
+        {QStringLiteral("tariffs"), runTariffs},
     };
     return table;
 }
@@ -350,7 +351,8 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "  report income|discounts|debtors|cashbox|performance|daybook|films|statement [options]\n"
                "         [--pdf FILE] [--csv FILE]\n"
                "                         a management report as a PDF and its rows as CSV; prints its\n"
-               "                         totals (radiology report with no job lists the options)\n";
+               "                         totals (radiology report with no job lists the options)\n"
+               "  tariffs raise|correct|social-security|set-code ...  tariff maintenance (no job: usage)\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

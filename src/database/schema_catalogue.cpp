@@ -233,7 +233,9 @@ QList<Table> buildTables()
                {on({"rvu_code", "rvuverjen"})});
     t << table("ts",
                {text("radio_tarefe", 50), text("sono_tarefe", 50), text("tarefehradio", 50),
-                text("tarefehsono", 50)},
+                text("tarefehsono", 50),
+                // The access codes of the tariff re-apply form, as argon2id hashes.
+                text("tarefehradiocode", 255), text("tarefehsonocode", 255)},
                {},
                // One row, so the markers of the tariff raises can be written and tested.
                {{"radio_tarefe", QVariant()}});

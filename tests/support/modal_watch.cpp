@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 struct ModalWatch::State {
     Handler handler;
     std::vector<Message> messages;
     bool active = true;
-    QWidget* last = nullptr;  // the window last handed to the handler
+    // The window last handed to the handler; it clears itself when that window goes, so a new
+    // window opened at once in the same place (a second message box on the stack) is handed over.
+    QPointer<QWidget> last;
 };
 
 namespace {
