@@ -183,6 +183,8 @@ const std::vector<ReportJobEntry>& reportJobs()
 {
     static const std::vector<ReportJobEntry> jobs = {
         {"films", runFilmsReport, "from to patients", "--from yy/mm/dd --to yy/mm/dd [--outpatients|--inpatients|--all]"},
+        {"cashbox", runCashBoxReport, "from to from-time to-time cashier totals-only",
+         "--from yy/mm/dd --to yy/mm/dd [--from-time HH:MM --to-time HH:MM] [--cashier CODE] [--totals-only]"},
     };
     return jobs;
 }
