@@ -143,24 +143,25 @@ ReportLayout layoutFor(const Request& request, const QString& letterhead, const 
     ReportLayout l = listLayout({letterhead, title, {}}, columns());
     l.aggregates = {Aggregate::count(kRows),
                     Aggregate::sum(kNet, [](const ReportContext& c) -> QVariant {
-                        return rials(c.field(QStringLiteral("mab_naghd"))) + rials(c.field(QStringLiteral("mab_check"))) +
-                               rials(c.field(QStringLiteral("mab_bon"))) - rials(c.field(QStringLiteral("barghasht")));
+                        const auto amount = [&c](const char* field) { return rials(c.field(QLatin1String(field))); };
+                        return amount("mab_naghd") + amount("mab_check") + amount("mab_bon") - amount("barghasht");
                     })};
     for (const QString& f : amountFields())
         l.aggregates.push_back(Aggregate::sumOf(f));
 
     // The number of payments under the title, before the gap above the captions; a list of
     // totals only leaves it out with the payments themselves.
-    if (!request.totalsOnly)
-        l.pageHeader.lines.insert(l.pageHeader.lines.end() - 1,
-                                  labelledLine({{QStringLiteral("تعداد کل سطرها:"), Cell::total(kRows, Scope::Grand)}}));
+    if (!request.totalsOnly) {
+        BandLine count = labelledLine({{QStringLiteral("تعداد کل سطرها:"), Cell::total(kRows, Scope::Grand)}});
+        l.pageHeader.lines.insert(l.pageHeader.lines.end() - 1, std::move(count));
+    }
 
     // Every page ends with the sums so far: the net amount in the column of the prescription
     // numbers, the four amounts under theirs.
     std::vector<Column> footer = columns();
     footer[kFirstAmount - 1].field = kNet;
-    l.pageFooter.lines = {BandLine::gap(1),
-                          sumsLine(QStringLiteral("مجموع :"), footer, QStringList{kNet} + amountFields(), Scope::Running)};
+    const QStringList running = QStringList{kNet} + amountFields();
+    l.pageFooter.lines = {BandLine::gap(1), sumsLine(QStringLiteral("مجموع :"), footer, running, Scope::Running)};
 
     l.summary.lines = {
         BandLine::gap(3),

@@ -83,6 +83,8 @@ TEST_P(PerformanceTest, CountsEachServiceOfThePeriodWithItsAmountsTimesTheCount)
     if (!t)
         return;
     const reports::Period may{"03/05/01", "03/05/31", reports::Basis::Admission};
+    const reports::Period mayPrinted{"03/05/01", "03/05/31", reports::Basis::Print};
+    const reports::Period july{"03/07/01", "03/07/30", reports::Basis::Admission};
     const struct {
         const char* what;
         Request request;
@@ -99,14 +101,15 @@ TEST_P(PerformanceTest, CountsEachServiceOfThePeriodWithItsAmountsTimesTheCount)
          "11 Chest 1 3 3000 900 2100 3000 700 2100|12 Skull 1 1 2000 600 1400 2000  0"},
         {"a doctor who has left", {may, Modality::RadiologyAndMammography, {}, {}, 8},
          "11 Chest 1 1 1000 1000 0 1000 700 700|13 Mammo 1 1 5000 5000 0 5000 900 900"},
-        {"on the print date", {{"03/05/01", "03/05/31", reports::Basis::Print}, Modality::RadiologyAndMammography, {}, {}, {}},
+        {"on the print date", {mayPrinted, Modality::RadiologyAndMammography, {}, {}, {}},
          "11 Chest 1 1 1000 1000 0 1000 700 700|12 Skull 1 1 2000 600 1400 2000  0|"
          "13 Mammo 1 1 5000 5000 0 5000 900 900"},
         {"radiology services only", {may, Modality::Radiology, {}, {}, {}},
          "11 Chest 2 4 4000 1900 2100 4000 700 2800|12 Skull 1 1 2000 600 1400 2000  0"},
-        {"mammography services only", {may, Modality::Mammography, {}, {}, {}}, "13 Mammo 1 1 5000 5000 0 5000 900 900"},
+        {"mammography services only", {may, Modality::Mammography, {}, {}, {}},
+         "13 Mammo 1 1 5000 5000 0 5000 900 900"},
         {"sonography", {may, Modality::Sonography, {}, {}, 7}, "21 Abdomen 1 1 800 240 560 800  0"},
-        {"nothing in the period", {{"03/07/01", "03/07/30", reports::Basis::Admission}, Modality::Sonography, {}, {}, {}}, ""},
+        {"nothing in the period", {july, Modality::Sonography, {}, {}, {}}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,9 +126,8 @@ TEST_P(PerformanceTest, TheSumsAndTheTitleOfTheReport)
 {
     if (!t)
         return;
-    auto run = performance::run(db(), {{"03/05/01", "03/05/31", reports::Basis::Admission},
-                                       Modality::RadiologyAndMammography, {}, {}, 7},
-                                "مرکز", 14);
+    const reports::Period may{"03/05/01", "03/05/31", reports::Basis::Admission};
+    auto run = performance::run(db(), {may, Modality::RadiologyAndMammography, {}, {}, 7}, "مرکز", 14);
     ASSERT_TRUE(run) << run.message().toStdString();
     EXPECT_EQ(run->title, QStringLiteral("گزارش كاركرد پزشكان راديولوژي و ماموگرافي براي بيماران سرپايي از تاريخ :  "
                                          "03/05/01   لغايت  :  03/05/31   نام پزشك  :   Dr Seven"));
@@ -140,8 +142,7 @@ TEST_P(PerformanceTest, TheSumsAndTheTitleOfTheReport)
     EXPECT_EQ(totals, (QStringList{"lines=2", "quantity=4", "tariff=5000", "patient_share=1500", "insurer_share=3500",
                                    "patient_and_insurer=5000", "private_total=2100"}));
 
-    auto sono = performance::run(db(), {{"03/05/01", "03/05/31", reports::Basis::Admission}, Modality::Sonography, {}, {}, {}},
-                                 "مرکز", 14);
+    auto sono = performance::run(db(), {may, Modality::Sonography, {}, {}, {}}, "مرکز", 14);
     ASSERT_TRUE(sono);
     EXPECT_EQ(sono->title, QStringLiteral("گزارش كاركرد پزشكان سونوگرافي براي بيماران سرپايي از تاريخ :  "
                                           "03/05/01   لغايت  :  03/05/31"));

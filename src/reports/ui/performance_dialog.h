@@ -35,9 +35,15 @@ private:
 // The two menu commands' forms.
 class RadiologyPerformanceDialog : public Tp_karkerd {
 public:
-    RadiologyPerformanceDialog(Session& session, QWidget* parent = nullptr) : Tp_karkerd(session, Desk::Radiology, parent) {}
+    RadiologyPerformanceDialog(Session& session, QWidget* parent = nullptr)
+        : Tp_karkerd(session, Desk::Radiology, parent)
+    {
+    }
 };
 class SonographyPerformanceDialog : public Tp_karkerd {
 public:
-    SonographyPerformanceDialog(Session& session, QWidget* parent = nullptr) : Tp_karkerd(session, Desk::Sonography, parent) {}
+    SonographyPerformanceDialog(Session& session, QWidget* parent = nullptr)
+        : Tp_karkerd(session, Desk::Sonography, parent)
+    {
+    }
 };

@@ -27,8 +27,8 @@ protected:
         ASSERT_TRUE(db().exec("INSERT INTO organs_m (code, name, active) VALUES (1, 'Azad', 1), (2, 'Tamin', 1)"));
         ASSERT_TRUE(db().exec("INSERT INTO g_aks (code, name, activ) VALUES (7, 'Dr Seven', 1), (8, 'Dr Eight', 0)"));
         ASSERT_TRUE(db().exec("INSERT INTO eventsradio (rid, radif, service, sdate, tarefeh, pardakhtibimar, "
-                              "pardakhtibimeh, ins_code, pezeshk_p) VALUES (1, 1, 11, '03/05/10', 1000, 300, 700, 2, 7), "
-                              "(1, 2, 13, '03/05/11', 5000, 5000, 0, 1, 7)"));
+                              "pardakhtibimeh, ins_code, pezeshk_p) VALUES "
+                              "(1, 1, 11, '03/05/10', 1000, 300, 700, 2, 7), (1, 2, 13, '03/05/11', 5000, 5000, 0, 1, 7)"));
         session_ = std::make_unique<Session>(db());
         session_->CurrentRights = UserRights::all();
         session_->LetterheadTitle = QStringLiteral("Centre");
