@@ -19,7 +19,9 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "reports/ui/cash_box_dialog.h"
 #include "reports/ui/film_statistics_dialog.h"
+#include "reports/ui/performance_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
@@ -145,6 +147,9 @@ const std::vector<Screen>& screens()
         {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // Management reports.
         {"Tp_amar_g", "p8", reportDialog<Tp_amar_g>("p8")},
+        {"Tp_karkerd_sandogh", "p11", modalWithRight<Tp_karkerd_sandogh>("p11")},
+        {"Tp_karkerd", "p6", reportDialog<RadiologyPerformanceDialog>("p6")},
+        {"Tp_karkerd", "p7", reportDialog<SonographyPerformanceDialog>("p7")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

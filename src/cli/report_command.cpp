@@ -183,6 +183,12 @@ const std::vector<ReportJobEntry>& reportJobs()
 {
     static const std::vector<ReportJobEntry> jobs = {
         {"films", runFilmsReport, "from to patients", "--from yy/mm/dd --to yy/mm/dd [--outpatients|--inpatients|--all]"},
+        {"cashbox", runCashBoxReport, "from to from-time to-time cashier totals-only",
+         "--from yy/mm/dd --to yy/mm/dd [--from-time HH:MM --to-time HH:MM] [--cashier CODE] [--totals-only]"},
+        {"performance", runPerformanceReport, "from to basis modality doctor services insurers",
+         "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer|prescription] "
+         "[--modality radiology|mammography|both|sonography] [--doctor CODE] [--services CODE,...] "
+         "[--insurers CODE,...]"},
     };
     return jobs;
 }

@@ -46,3 +46,5 @@ const std::vector<ReportJobEntry>& reportJobs();
 
 // The jobs, each in its own file.
 Result<reports::Run> runFilmsReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runCashBoxReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runPerformanceReport(Database& db, Session& session, const ReportOptions& options);
