@@ -183,6 +183,9 @@ const std::vector<ReportJobEntry>& reportJobs()
 {
     static const std::vector<ReportJobEntry> jobs = {
         {"films", runFilmsReport, "from to patients", "--from yy/mm/dd --to yy/mm/dd [--outpatients|--inpatients|--all]"},
+        {"income", runIncomeReport, "from to basis modality doctor", "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer] [--modality radiology|sonography] [--doctor CODE]"},
+        {"discounts", runDiscountsReport, "from to basis modality giver", "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer] [--modality radiology|sonography] [--giver CODE]"},
+        {"debtors", runDebtorsReport, "from to basis modality", "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer] [--modality radiology|sonography]"},
     };
     return jobs;
 }

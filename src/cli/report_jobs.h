@@ -46,3 +46,6 @@ const std::vector<ReportJobEntry>& reportJobs();
 
 // The jobs, each in its own file.
 Result<reports::Run> runFilmsReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runIncomeReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runDiscountsReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runDebtorsReport(Database& db, Session& session, const ReportOptions& options);
