@@ -19,6 +19,7 @@
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
 #include "reports/ui/film_statistics_dialog.h"
+#include "reports/ui/income_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
@@ -143,6 +144,10 @@ const std::vector<Screen>& screens()
         {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // Management reports.
         {"Tp_amar_g", "p8", reportDialog<Tp_amar_g>("p8")},
+        {"Tp_daramad", "p9", reportDialog<Tp_daramadOf<Tp_daramad::List::RadiologyIncome>>("p9")},
+        {"Tp_daramad", "p10", reportDialog<Tp_daramadOf<Tp_daramad::List::SonographyIncome>>("p10")},
+        {"Tp_daramad", "p16", reportDialog<Tp_daramadOf<Tp_daramad::List::Discounts>>("p16")},
+        {"Tp_daramad", "p15", reportDialog<Tp_daramadOf<Tp_daramad::List::Debtors>>("p15")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {
