@@ -71,6 +71,9 @@ Heading headingFor(const Session& session, const QString& title)
     return {session.LetterheadTitle, title, session.Today};
 }
 
+// A year's list of prescriptions runs past 100,000 rows: room for a six-digit row number.
+constexpr double kRowNumberWidth = 14;
+
 Cell grandSum(const QString& name)
 {
     return Cell::total(name, Scope::Grand);
@@ -247,9 +250,9 @@ Result<Run> discounts(Session& session, const Request& request)
     wholeRials(*rows, {QStringLiteral("takhfifmab")});
 
     const std::vector<Column> columns = {
-        {QStringLiteral("سطر"), QStringLiteral("#"), 10},
-        {QStringLiteral("شماره نسخه"), QStringLiteral("radif"), 22},
-        {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
+        {QStringLiteral("سطر"), QStringLiteral("#"), kRowNumberWidth},
+        {QStringLiteral("شماره نسخه"), QStringLiteral("radif"), 20},
+        {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 20},
         {QStringLiteral("بيمار"), QStringLiteral("name_bimar"), 50},
         {QStringLiteral("تخفيف دهنده"), QStringLiteral("takhfif_d"), 36},
         {QStringLiteral("مبلغ تخفيف"), QStringLiteral("takhfifmab"), 25},
@@ -301,9 +304,9 @@ Result<Run> debtors(Session& session, const Request& request)
     wholeRials(*rows, rows->columns.mid(3));
 
     const std::vector<Column> columns = {
-        {QStringLiteral("سطر"), QStringLiteral("#"), 10},
-        {QStringLiteral("شماره نسخه"), QStringLiteral("radif"), 22},
-        {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
+        {QStringLiteral("سطر"), QStringLiteral("#"), kRowNumberWidth},
+        {QStringLiteral("شماره نسخه"), QStringLiteral("radif"), 20},
+        {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 20},
         {QStringLiteral("نام بيمار"), QStringLiteral("name_bimar"), 50},
         {QStringLiteral("مبلغ"), QStringLiteral("par_bimar"), 26},
         {QStringLiteral("مبلغ پرداخت شده"), QStringLiteral("par_vaghei_bimar"), 26},
