@@ -22,6 +22,7 @@
 #include "reports/ui/cash_box_dialog.h"
 #include "reports/ui/film_statistics_dialog.h"
 #include "reports/ui/performance_dialog.h"
+#include "reports/ui/income_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
@@ -150,6 +151,10 @@ const std::vector<Screen>& screens()
         {"Tp_karkerd_sandogh", "p11", modalWithRight<Tp_karkerd_sandogh>("p11")},
         {"Tp_karkerd", "p6", reportDialog<RadiologyPerformanceDialog>("p6")},
         {"Tp_karkerd", "p7", reportDialog<SonographyPerformanceDialog>("p7")},
+        {"Tp_daramad", "p9", reportDialog<Tp_daramadOf<Tp_daramad::List::RadiologyIncome>>("p9")},
+        {"Tp_daramad", "p10", reportDialog<Tp_daramadOf<Tp_daramad::List::SonographyIncome>>("p10")},
+        {"Tp_daramad", "p16", reportDialog<Tp_daramadOf<Tp_daramad::List::Discounts>>("p16")},
+        {"Tp_daramad", "p15", reportDialog<Tp_daramadOf<Tp_daramad::List::Debtors>>("p15")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

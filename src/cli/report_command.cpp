@@ -182,13 +182,16 @@ int runReport(const Invocation& inv, QTextStream& out, QTextStream& err)
 const std::vector<ReportJobEntry>& reportJobs()
 {
     static const std::vector<ReportJobEntry> jobs = {
-        {"films", runFilmsReport, "from to patients", "--from yy/mm/dd --to yy/mm/dd [--outpatients|--inpatients|--all]"},
+        {"income", runIncomeReport, "from to basis modality doctor", "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer] [--modality radiology|sonography] [--doctor CODE]"},
+        {"discounts", runDiscountsReport, "from to basis modality giver", "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer] [--modality radiology|sonography] [--giver CODE]"},
+        {"debtors", runDebtorsReport, "from to basis modality", "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer] [--modality radiology|sonography]"},
         {"cashbox", runCashBoxReport, "from to from-time to-time cashier totals-only",
          "--from yy/mm/dd --to yy/mm/dd [--from-time HH:MM --to-time HH:MM] [--cashier CODE] [--totals-only]"},
         {"performance", runPerformanceReport, "from to basis modality doctor services insurers",
          "--from yy/mm/dd --to yy/mm/dd [--basis admission|print|answer|prescription] "
          "[--modality radiology|mammography|both|sonography] [--doctor CODE] [--services CODE,...] "
          "[--insurers CODE,...]"},
+        {"films", runFilmsReport, "from to patients", "--from yy/mm/dd --to yy/mm/dd [--outpatients|--inpatients|--all]"},
     };
     return jobs;
 }

@@ -48,3 +48,6 @@ const std::vector<ReportJobEntry>& reportJobs();
 Result<reports::Run> runFilmsReport(Database& db, Session& session, const ReportOptions& options);
 Result<reports::Run> runCashBoxReport(Database& db, Session& session, const ReportOptions& options);
 Result<reports::Run> runPerformanceReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runIncomeReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runDiscountsReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runDebtorsReport(Database& db, Session& session, const ReportOptions& options);

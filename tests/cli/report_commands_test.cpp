@@ -63,6 +63,13 @@ TEST_P(ReportCommands, RefusesWhatTheJobDoesNotTakeAndLeavesNoFile)
         {{"films", "--from", "03/05/01", "--to", "03/05/31", "--pdf"}, 2, "--pdf needs a value"},
         {{"films", "--from", "03/05/01", "--to", "03/15/31", "--pdf", pdf}, 2, "تاريخ وارد شده نادرست مي باشد"},
         {{"films", "--from", "03/06/01", "--to", "03/06/31", "--pdf", pdf}, 2, "اطلاعاتي با اين شرايط موجود نمي باشد"},
+        {{"income", "--from", "03/05/01", "--to", "03/05/31", "--modality", "mammography", "--pdf", pdf},
+         2,
+         "--modality is radiology (with mammography) or sonography"},
+        {{"debtors", "--from", "03/05/01", "--to", "03/05/31", "--basis", "prescription", "--pdf", pdf},
+         2,
+         "--basis is admission, print or answer"},
+        {{"discounts", "--from", "03/05/01", "--to", "03/05/31", "--doctor", "3"}, 2, "does not take --doctor"},
         {{"nothing"}, 2, "unknown job nothing"},
     };
     for (const auto& c : cases) {
