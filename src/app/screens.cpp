@@ -18,6 +18,7 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "reports/ui/day_book_dialog.h"
 #include "reports/ui/film_statistics_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
@@ -143,6 +144,8 @@ const std::vector<Screen>& screens()
         {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // Management reports.
         {"Tp_amar_g", "p8", reportDialog<Tp_amar_g>("p8")},
+        {"Tm_g_geraphy", "p4", modalWithRight<Tm_g_geraphy>("p4")},
+        {"Tm_g_sono", "P5", modalWithRight<Tm_g_sono>("P5")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

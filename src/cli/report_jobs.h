@@ -17,6 +17,7 @@ struct ReportOptions {
     bool basisGiven = false;
     QString modality;                 // --modality radiology|sonography|mammography|both; empty: not given
     std::optional<qint64> doctor;     // --doctor CODE
+    std::optional<qint64> referrer;   // --referrer CODE (a referring doctor)
     std::optional<qint64> giver;      // --giver CODE (a discount giver)
     std::optional<qint64> cashier;    // --cashier CODE
     QString fromTime, toTime;         // --from-time, --to-time HH:MM
@@ -46,3 +47,4 @@ const std::vector<ReportJobEntry>& reportJobs();
 
 // The jobs, each in its own file.
 Result<reports::Run> runFilmsReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runDayBookReport(Database& db, Session& session, const ReportOptions& options);
