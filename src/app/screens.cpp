@@ -20,6 +20,7 @@
 #include "reception/ui/reception_form.h"
 #include "reports/ui/day_book_dialog.h"
 #include "reports/ui/film_statistics_dialog.h"
+#include "reports/ui/inpatient_statement_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
@@ -146,6 +147,7 @@ const std::vector<Screen>& screens()
         {"Tp_amar_g", "p8", reportDialog<Tp_amar_g>("p8")},
         {"Tm_g_geraphy", "p4", modalWithRight<Tm_g_geraphy>("p4")},
         {"Tm_g_sono", "P5", modalWithRight<Tm_g_sono>("P5")},
+        {"Tr_sorathesab", "N14", reportDialog<Tr_sorathesab>("N14")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

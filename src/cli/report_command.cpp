@@ -188,6 +188,8 @@ const std::vector<ReportJobEntry>& reportJobs()
         {"daybook", runDayBookReport, "from to basis modality doctor referrer services",
          "--from yy/mm/dd --to yy/mm/dd [--basis admission|print] [--modality radiology|sonography] [--doctor CODE] "
          "[--referrer CODE] [--services CODE,...]"},
+        {"statement", runStatementReport, "file from to modality",
+         "--file N [--from yy/mm/dd --to yy/mm/dd] [--modality radiology|sonography]"},
     };
     return jobs;
 }

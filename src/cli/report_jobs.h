@@ -48,3 +48,4 @@ const std::vector<ReportJobEntry>& reportJobs();
 // The jobs, each in its own file.
 Result<reports::Run> runFilmsReport(Database& db, Session& session, const ReportOptions& options);
 Result<reports::Run> runDayBookReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runStatementReport(Database& db, Session& session, const ReportOptions& options);
