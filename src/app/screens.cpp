@@ -23,6 +23,9 @@
 #include "reports/ui/film_statistics_dialog.h"
 #include "reports/ui/performance_dialog.h"
 #include "reports/ui/income_dialog.h"
+#include "reports/ui/day_book_dialog.h"
+#include "reports/ui/film_statistics_dialog.h"
+#include "reports/ui/inpatient_statement_dialog.h"
 #include "shell/menu_tree.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
@@ -155,6 +158,9 @@ const std::vector<Screen>& screens()
         {"Tp_daramad", "p10", reportDialog<Tp_daramadOf<Tp_daramad::List::SonographyIncome>>("p10")},
         {"Tp_daramad", "p16", reportDialog<Tp_daramadOf<Tp_daramad::List::Discounts>>("p16")},
         {"Tp_daramad", "p15", reportDialog<Tp_daramadOf<Tp_daramad::List::Debtors>>("p15")},
+        {"Tm_g_geraphy", "p4", modalWithRight<Tm_g_geraphy>("p4")},
+        {"Tm_g_sono", "P5", modalWithRight<Tm_g_sono>("P5")},
+        {"Tr_sorathesab", "N14", reportDialog<Tr_sorathesab>("N14")},
         // System.
         {"Tradio_eslahe_bimeh", "N22",
          [](Session& session, QWidget* parent) {

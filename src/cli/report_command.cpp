@@ -87,6 +87,8 @@ QString parse(const QStringList& args, const QStringList& taken, ReportOptions& 
             o.modality = value;
         } else if (option == QLatin1String("--doctor"))
             refusal = code(o.doctor);
+        else if (option == QLatin1String("--referrer"))
+            refusal = code(o.referrer);
         else if (option == QLatin1String("--giver"))
             refusal = code(o.giver);
         else if (option == QLatin1String("--cashier"))
@@ -192,6 +194,11 @@ const std::vector<ReportJobEntry>& reportJobs()
          "[--modality radiology|mammography|both|sonography] [--doctor CODE] [--services CODE,...] "
          "[--insurers CODE,...]"},
         {"films", runFilmsReport, "from to patients", "--from yy/mm/dd --to yy/mm/dd [--outpatients|--inpatients|--all]"},
+        {"daybook", runDayBookReport, "from to basis modality doctor referrer services",
+         "--from yy/mm/dd --to yy/mm/dd [--basis admission|print] [--modality radiology|sonography] [--doctor CODE] "
+         "[--referrer CODE] [--services CODE,...]"},
+        {"statement", runStatementReport, "file from to modality",
+         "--file N [--from yy/mm/dd --to yy/mm/dd] [--modality radiology|sonography]"},
     };
     return jobs;
 }

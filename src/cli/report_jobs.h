@@ -17,6 +17,7 @@ struct ReportOptions {
     bool basisGiven = false;
     QString modality;                 // --modality radiology|sonography|mammography|both; empty: not given
     std::optional<qint64> doctor;     // --doctor CODE
+    std::optional<qint64> referrer;   // --referrer CODE (a referring doctor)
     std::optional<qint64> giver;      // --giver CODE (a discount giver)
     std::optional<qint64> cashier;    // --cashier CODE
     QString fromTime, toTime;         // --from-time, --to-time HH:MM
@@ -51,3 +52,5 @@ Result<reports::Run> runPerformanceReport(Database& db, Session& session, const 
 Result<reports::Run> runIncomeReport(Database& db, Session& session, const ReportOptions& options);
 Result<reports::Run> runDiscountsReport(Database& db, Session& session, const ReportOptions& options);
 Result<reports::Run> runDebtorsReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runDayBookReport(Database& db, Session& session, const ReportOptions& options);
+Result<reports::Run> runStatementReport(Database& db, Session& session, const ReportOptions& options);

@@ -128,8 +128,8 @@ TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
     EXPECT_FALSE(menu->action("N20")->isEnabled());
     EXPECT_TRUE(menu->action("mnuExitUser")->isEnabled());
     // Screens not built yet are shown, disabled, and say so.
-    EXPECT_FALSE(menu->action("p4")->isEnabled());
-    EXPECT_EQ(menu->action("p4")->statusTip(), "not available yet");
+    EXPECT_FALSE(menu->action("N24")->isEnabled());
+    EXPECT_EQ(menu->action("N24")->statusTip(), "not available yet");
 
     // The settings command is refused by its shortcut as well as by its item.
     {

@@ -81,4 +81,40 @@ TEST_P(ReportCommands, RefusesWhatTheJobDoesNotTakeAndLeavesNoFile)
     }
 }
 
+TEST_P(ReportCommands, TheDayBookAndTheStatementReadTheirOwnOptions)
+{
+    ASSERT_TRUE(t->db().exec("INSERT INTO register (rid, pid, bimar_kind) VALUES (100, 100, 1), (200, 200, 0)"));
+    ASSERT_TRUE(t->db().exec("INSERT INTO eventsradio (rid, radif, tservice, service, sdate, tarefeh, sahmins, sahmp, "
+                             "pardakhtibimar, tedadgrafi, code_pezeshk) VALUES "
+                             "(100, 1, 1, 11, '03/05/10', 1000, 600, 400, 400, 2, 5), "
+                             "(200, 2, 1, 11, '03/05/11', 5000, 2000, 3000, 3000, 1, 0)"));
+    ASSERT_TRUE(t->db().exec("INSERT INTO rs_doctors (code, name, active) VALUES (5, 'Ref', 1)"));
+    const struct {
+        QStringList args;
+        int code;
+        QStringList says;
+    } cases[] = {
+        {{"daybook", "--from", "03/05/01", "--to", "03/05/31", "--referrer", "5", "--basis", "admission"}, 0,
+         {"patients: 1\n", "lines: 1\n", "patient_share: 800\n"}},
+        {{"statement", "--file", "200"}, 0,
+         {"rows: 1\n", "paid: 3000\n", QStringLiteral("paid_words: سه هزار  ريال\n")}},
+        {{"statement", "--file", "100", "--modality", "radiology"}, 2,
+         {QStringLiteral("سرويسي براي اين شماره پرونده ثبت نشده است")}},
+        {{"statement", "--from", "03/05/01"}, 2, {"--file N is needed"}},
+        {{"statement", "--file", "200", "--doctor", "1"}, 2, {"does not take --doctor"}},
+        {{"daybook", "--from", "03/05/01", "--to", "03/05/31", "--modality", "mammography"}, 2,
+         {"--modality is radiology or sonography for this job"}},
+        {{"daybook", "--from", "03/05/01", "--to", "03/05/31", "--basis", "answer"}, 2,
+         {"--basis is admission or print for this job"}},
+        {{"daybook", "--from", "03/05/01", "--to", "03/05/31", "--referrer", "x"}, 2, {"--referrer takes a code"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandResult r = report(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        for (const QString& said : c.says)
+            EXPECT_TRUE((c.code == 0 ? r.out : r.err).contains(said)) << r.out.toStdString() << r.err.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReportCommands, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

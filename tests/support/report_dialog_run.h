@@ -12,8 +12,10 @@
 
 // Presses a report dialog's "نمايش گزارش" and tells what came up: the refusal's text (error
 // strip or message box), or the preview's title followed by the texts of its detail bands, one
-// page after another. Every window that came up is closed.
-inline QStringList showReport(QDialog* dialog, report::BandKind band = report::BandKind::Detail)
+// page after another. Every window that came up is closed. A dialog whose command has another
+// name (the statement's "چاپ", btnPrintButton) names its button.
+inline QStringList showReport(QDialog* dialog, report::BandKind band = report::BandKind::Detail,
+                              const char* button = "btnShowButton")
 {
     QStringList shown;
     ModalWatch watch([&shown, band](QWidget* w) {
@@ -29,7 +31,7 @@ inline QStringList showReport(QDialog* dialog, report::BandKind band = report::B
         if (auto* d = qobject_cast<QDialog*>(w))
             d->done(QDialog::Rejected);
     });
-    form_driver::child<QPushButton>(dialog, "btnShowButton")->click();
+    form_driver::child<QPushButton>(dialog, button)->click();
     QTest::qWait(30);
     return shown;
 }

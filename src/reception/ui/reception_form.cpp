@@ -232,7 +232,8 @@ void Tpaziresh_pasokh::buildCommands()
             header_->setGroup(ServiceGroup::Radiology);
     });
     command("mnuQuote", QStringLiteral("استعلام قيمت"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { showQuote(); });
-    command("mnuStatement", QStringLiteral("صورتحساب بيمار"), {}, {}, false);
+    command("mnuStatement", QStringLiteral("صورتحساب بيمار"), {},
+            [this] { screen_directory::open(QStringLiteral("Tr_sorathesab"), session_, this); });
     command("mnuWebSend", QStringLiteral("ارسال اينترنتي"), {}, [this] { sendToWebService(); });
 }
 
