@@ -192,27 +192,4 @@ Result<Run> run(Database& db, const Request& request, const QString& letterhead,
     return out;
 }
 
-Result<std::vector<std::pair<qint64, QString>>> serviceChoices(Database& db, const QList<qint64>& tcodes,
-                                                               const QString& nameFilter)
-{
-    std::vector<std::pair<qint64, QString>> out;
-    if (tcodes.isEmpty())
-        return out;
-    QString sql = QStringLiteral("SELECT code, name FROM services WHERE active = 1 AND tcode IN (%1)")
-                      .arg(placeholders(int(tcodes.size())));
-    QVariantList values;
-    for (qint64 t : tcodes)
-        values << t;
-    if (!nameFilter.isEmpty()) {
-        sql += QStringLiteral(" AND %1 LIKE ?").arg(normalizedSqlColumn(QStringLiteral("name"))) + kLikeEscape;
-        values << likeContaining(normalizePersian(nameFilter));
-    }
-    auto rows = db.query(sql + QStringLiteral(" ORDER BY name, code"), values);
-    if (!rows)
-        return rows.status();
-    for (const Row r : *rows)
-        out.emplace_back(r["code"].toLongLong(), r.text("name").trimmed());
-    return out;
-}
-
 }  // namespace day_book

@@ -49,9 +49,5 @@ Result<reports::Run> run(Database& db, const Request& request, const QString& le
 // people the list is narrowed to.
 Result<qint64> patientsCount(Database& db, Modality modality, const reports::Period& period);
 
-// The active services of the groups (tcode) whose name holds `nameFilter` literally (Arabic and
-// Persian yeh and kaf alike; empty: every name), ordered by name: the check list of services.
-Result<std::vector<std::pair<qint64, QString>>> serviceChoices(Database& db, const QList<qint64>& tcodes,
-                                                               const QString& nameFilter);
 
 }  // namespace day_book

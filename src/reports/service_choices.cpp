@@ -1,6 +1,7 @@
 #include "reports/service_choices.h"
 
 #include "reports/report_kit.h"
+#include "shell/persian_text.h"
 
 namespace reports {
 
@@ -30,8 +31,8 @@ Result<CodeNames> services(Database& db, const QList<int>& kinds, const QString&
     QString sql = QStringLiteral("select code, name from services where active = 1 and tcode in (%1)")
                       .arg(placeholders(int(kinds.size())));
     if (!nameFilter.isEmpty()) {
-        sql += QStringLiteral(" and name LIKE ?") + kLikeEscape;
-        values << likeContaining(nameFilter);
+        sql += QStringLiteral(" and %1 LIKE ?").arg(normalizedSqlColumn(QStringLiteral("name"))) + kLikeEscape;
+        values << likeContaining(normalizePersian(nameFilter));
     }
     return codeNames(db, sql + QStringLiteral(" order by name, code"), values);
 }

@@ -16,7 +16,8 @@ using CodeNames = std::vector<std::pair<qint64, QString>>;
 
 // The active services whose kind (tcode: 0 mammography, 1 radiology, 2 sonography) is one of
 // `kinds`, whose name holds `nameFilter` taken literally (a quote, % or _ typed is just that
-// character); an empty filter keeps every name. No kind gives an empty list.
+// character; Arabic and Persian yeh and kaf alike); an empty filter keeps every name. No kind
+// gives an empty list.
 Result<CodeNames> services(Database& db, const QList<int>& kinds, const QString& nameFilter = {});
 
 // The active insurers.

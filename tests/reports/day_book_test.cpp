@@ -1,4 +1,5 @@
 #include "reports/day_book.h"
+#include "reports/service_choices.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +266,7 @@ TEST_P(DayBookTest, TheServiceListOffersTheActiveServicesOfTheGroupsWhoseNameHol
     if (!t)
         return;
     const struct {
-        QList<qint64> groups;
+        QList<int> groups;
         QString filter;
         const char* names;
     } cases[] = {
@@ -281,7 +282,7 @@ TEST_P(DayBookTest, TheServiceListOffersTheActiveServicesOfTheGroupsWhoseNameHol
         {{}, "", ""},
     };
     for (const auto& c : cases) {
-        auto items = serviceChoices(db(), c.groups, c.filter);
+        auto items = reports::services(db(), c.groups, c.filter);
         ASSERT_TRUE(items) << items.message().toStdString();
         QStringList names;
         for (const auto& [code, name] : *items)

@@ -1,5 +1,7 @@
 #include "reports/ui/day_book_dialog.h"
 
+#include "reports/service_choices.h"
+
 #include "shell/session.h"
 #include "shell/ui/mask_edit.h"
 
@@ -17,9 +19,9 @@ using namespace reports;
 namespace {
 
 // The groups of services (tcode) the radiology list may offer.
-constexpr qint64 kMammography = 0;
-constexpr qint64 kRadiology = 1;
-constexpr qint64 kSonography = 2;
+constexpr int kMammography = 0;
+constexpr int kRadiology = 1;
+constexpr int kSonography = 2;
 
 }  // namespace
 
@@ -114,7 +116,7 @@ void DayBookDialog::showEvent(QShowEvent* event)
 
 void DayBookDialog::refillServices()
 {
-    QList<qint64> groups;
+    QList<int> groups;
     if (modality_ == Modality::Sonography)
         groups = {kSonography};
     else {
@@ -128,7 +130,7 @@ void DayBookDialog::refillServices()
         if (groups.isEmpty())
             groups = {kMammography};
     }
-    auto items = serviceChoices(session_.db(), groups, nameFilter_->text());
+    auto items = reports::services(session_.db(), groups, nameFilter_->text());
     if (!items) {
         services_->setItems({});
         showStatus(items.status());
