@@ -27,12 +27,9 @@
 
 using namespace inpatient_statement;
 
-Tr_sorathesab::Tr_sorathesab(Session& session, QWidget* parent) : KeyboardDialog(parent), session_(session)
+Tr_sorathesab::Tr_sorathesab(Session& session, QWidget* parent)
+    : ReportDialog(session, "Tr_sorathesab", QStringLiteral("صورتحساب بيماران بستري"), "N14", parent)
 {
-    setObjectName(QStringLiteral("Tr_sorathesab"));
-    setWindowTitle(QStringLiteral("صورتحساب بيماران بستري"));
-    setLayoutDirection(Qt::RightToLeft);
-    setFont(dialog_look::persianFont(10));
 
     from_ = new MaskEdit(MaskEdit::dateTemplate(), this);
     from_->setObjectName(QStringLiteral("MaskEdit1"));
@@ -68,28 +65,8 @@ Tr_sorathesab::Tr_sorathesab(Session& session, QWidget* parent) : KeyboardDialog
     grid->addWidget(kind, 2, 0, 1, 4);
     grid->addWidget(preview_, 3, 0, 1, 4);
 
-    auto* tools = new QToolBar(this);
-    tools->setObjectName(QStringLiteral("ToolBar1"));
-    auto* buttons = new QHBoxLayout;
-    CommandBar bar(this, buttons, tools);
-    QAction* printAction = bar.add({"btnPrint", QStringLiteral("چاپ"), {}, {}, {}, QStyle::SP_FileDialogContentsView},
-                                   [this] { print(); });
-    QAction* exitAction = bar.add(
-        {"btnExit", QStringLiteral(" خروج"), QStringLiteral("خروج (Esc)"), {}, {}, QStyle::SP_DialogCloseButton},
-        [this] { reject(); });
+    finish(grid, {"btnPrint", QStringLiteral("چاپ"), QStringLiteral(" خروج"), QStringLiteral("خروج (Esc)")});
     printButton_ = findChild<QPushButton*>(QStringLiteral("btnPrintButton"));
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("PopupMenu1"));
-    popup->addAction(printAction);
-    popup->addAction(exitAction);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, popup](const QPoint& at) { popup->exec(mapToGlobal(at)); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(tools);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
 
     // Enter walks the dates to the file number, and from there to "چاپ".
     setFlow(from_, to_, nullptr);
@@ -102,7 +79,7 @@ Tr_sorathesab::Tr_sorathesab(Session& session, QWidget* parent) : KeyboardDialog
 
 void Tr_sorathesab::showEvent(QShowEvent* event)
 {
-    KeyboardDialog::showEvent(event);
+    ReportDialog::showEvent(event);
     if (event->spontaneous())
         return;
     ExitsSuppressed quiet(this);
@@ -124,14 +101,10 @@ void Tr_sorathesab::dateLeft(MaskEdit* box)
     box->setFocus(Qt::OtherFocusReason);
 }
 
-void Tr_sorathesab::print()
+void Tr_sorathesab::run()
 {
     if (file_->text().trimmed().isEmpty()) {
         file_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (!reports::mayRun("N14", session_.CurrentRights)) {
-        Terrore::showError(this, reports::text::noRight);
         return;
     }
     const auto file = typedNumber(file_->text());

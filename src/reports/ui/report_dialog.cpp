@@ -182,14 +182,20 @@ ChoiceList* ReportDialog::addChoiceList(QGridLayout* grid, int row, const QStrin
 
 void ReportDialog::finish(QGridLayout* grid)
 {
+    finish(grid, Commands());
+}
+
+void ReportDialog::finish(QGridLayout* grid, const Commands& commands)
+{
     auto* tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolBar1"));
     auto* buttons = new QHBoxLayout;
     CommandBar bar(this, buttons, tools);
-    QAction* show = bar.add({"btnShow", QStringLiteral("نمايش گزارش"), {}, {}, {}, QStyle::SP_FileDialogContentsView},
+    QAction* show = bar.add({commands.run, commands.runText, {}, {}, {}, QStyle::SP_FileDialogContentsView},
                             [this] { runChecked(); });
-    QAction* exit = bar.add({"btnExit", QStringLiteral("خروج (F10)"), {}, {}, {}, QStyle::SP_DialogCloseButton},
-                            [this] { reject(); });
+    QAction* exit = bar.add(
+        {"btnExit", commands.exitText, commands.exitButtonText, {}, {}, QStyle::SP_DialogCloseButton},
+        [this] { reject(); });
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     popup->addAction(show);

@@ -83,8 +83,16 @@ protected:
     ChoiceList* addChoiceList(QGridLayout* grid, int row, const QString& label, const char* listName,
                               const char* codeListName, const char* allName);
 
-    // The command buttons and the tool bar under the grid; call once the grid is laid out.
-    void finish(QGridLayout* grid);
+    // The command buttons and the tool bar under the grid; call once the grid is laid out. The
+    // report's command runs run() once the right is checked; the other closes the dialog.
+    struct Commands {
+        const char* run = "btnShow";
+        QString runText = QStringLiteral("نمايش گزارش");
+        QString exitText = QStringLiteral("خروج (F10)");
+        QString exitButtonText = {};  // empty: the exit text
+    };
+    void finish(QGridLayout* grid, const Commands& commands);
+    void finish(QGridLayout* grid);  // "نمايش گزارش" and "خروج (F10)"
 
     // Builds the report, after the right is checked. A subclass checks its fields (checkPeriod),
     // runs the report and shows it (preview).
