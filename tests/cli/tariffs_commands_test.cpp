@@ -9,7 +9,7 @@
 namespace {
 
 // Radiology services 1 and 2 at 10000 and 9130 rials (international codes 100 and 200),
-// sonography service 3 at 870 (code 300); service groups 1 and 2; one file of insurer 3 with an
+// sonography service 3 at 870 (code 300); service groups 1 and 2 as init ships them; one file of insurer 3 with an
 // 18-character insurance number.
 class TariffsCommands : public ::testing::TestWithParam<Engine> {
 protected:
@@ -23,8 +23,6 @@ protected:
             "INSERT INTO services (code, name, tcode, tarefeh, num) VALUES (1, 'Chest', 1, 10000, 100)",
             "INSERT INTO services (code, name, tcode, tarefeh, num) VALUES (2, 'Skull', 1, 9130, 200)",
             "INSERT INTO services (code, name, tcode, tarefeh, num) VALUES (3, 'Abdomen', 2, 870, 300)",
-            "INSERT INTO tservices (code, name, active) VALUES (1, 'Radiology', 1)",
-            "INSERT INTO tservices (code, name, active) VALUES (2, 'Sonography', 1)",
             "INSERT INTO register (rid, ins_code, ins_no) VALUES (1, 3, '123456789012345678')",
         };
         for (const char* sql : seed)
@@ -74,11 +72,11 @@ TEST_P(TariffsCommands, ThePercentageChangeNamesTheGroupsItLeft)
 {
     CommandResult r = tariffs({"raise", "--group", "2,1", "--percent", "10"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("changed: Sonography, Radiology\nalready_changed_this_year: \nservices: 3\n"))
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("changed: سونوگرافي, راديولوژي\nalready_changed_this_year: \nservices: 3\n")))
         << r.out.toStdString();
     r = tariffs({"raise", "--group", "1", "--percent", "10"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("changed: \nalready_changed_this_year: Radiology\nservices: 0\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("changed: \nalready_changed_this_year: راديولوژي\nservices: 0\n"))) << r.out.toStdString();
     for (const QStringList& bad : {QStringList{"raise", "--group", "1", "--percent", "0"},
                                    QStringList{"raise", "--group", "3"},
                                    QStringList{"raise", "--group", "1", "--percent", "5", "--reapply"}})
