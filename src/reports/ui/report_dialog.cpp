@@ -95,6 +95,9 @@ int ReportDialog::addPeriodRow(QGridLayout* grid, int row, const QString& fromLa
     from_->setObjectName(QStringLiteral("MEdit1"));
     to_ = new MaskEdit(MaskEdit::dateTemplate(), this);
     to_->setObjectName(QStringLiteral("MEdit2"));
+    // A date is eight characters: both boxes as wide as that, side by side.
+    for (MaskEdit* box : {from_, to_})
+        box->setFixedWidth(90);
     grid->addWidget(new QLabel(fromLabel, this), row, 0);
     grid->addWidget(from_, row, 1);
     auto* toRow = new QHBoxLayout;
