@@ -293,6 +293,8 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("answer"), runAnswer},
         {QStringLiteral("claims"), runClaims},
         {QStringLiteral("report"), runReport},
+        {QStringLiteral("backup"), runBackup},
+        {QStringLiteral("restore"), runRestore},
     };
     return table;
 }
@@ -339,7 +341,9 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "  report income|discounts|debtors|cashbox|performance|daybook|films|statement [options]\n"
                "         [--pdf FILE] [--csv FILE]\n"
                "                         a management report as a PDF and its rows as CSV; prints its\n"
-               "                         totals (radiology report with no job lists the options)\n";
+               "                         totals (radiology report with no job lists the options)\n"
+               "  backup [FILE]          back the whole database up (default: backupyymmdd.bak here)\n"
+               "  restore FILE           put a backup back, after a backup of the current data here\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

@@ -32,6 +32,8 @@ int runQuote(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runAnswer(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runReport(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runBackup(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runRestore(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runClaimsCombined(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
 // The jobs of `radiology claims` kept in their own files; args are the job's options.
 int runClaimsReprice(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
