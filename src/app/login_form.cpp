@@ -95,7 +95,26 @@ bool Tdemo::connectDatabase(const QString& configPath)
     }
     db_ = std::move(*opened);
     session_ = std::make_unique<Session>(*db_);
+    if (!prepareData())
+        return false;
 
+    menu_ = new Tmenue(*session_);
+    connect(menu_, &Tmenue::loggedOut, this, &Tdemo::logOut);
+    connect(menu_, &Tmenue::exitRequested, this, [this] { done(QDialog::Rejected); });
+    // The restored data has users, rights and settings of its own: the user logs in again on it.
+    // The session and its database stay; the restore connected the database again itself.
+    connect(menu_, &Tmenue::databaseReplaced, this, [this] {
+        menu_->close();
+        if (prepareData())
+            askFirstAdministrator();
+    });
+
+    askFirstAdministrator();
+    return true;
+}
+
+bool Tdemo::prepareData()
+{
     Status migrated = UserStore(*db_).migrate();
     if (!migrated) {
         showSystemError(this, migrated.message());
@@ -109,12 +128,6 @@ bool Tdemo::connectDatabase(const QString& configPath)
     session_->TaminCodes = *codes;
     lstTaminCode_->clear();
     lstTaminCode_->addItems(*codes);
-
-    menu_ = new Tmenue(*session_);
-    connect(menu_, &Tmenue::loggedOut, this, &Tdemo::logOut);
-    connect(menu_, &Tmenue::exitRequested, this, [this] { done(QDialog::Rejected); });
-
-    askFirstAdministrator();
     return true;
 }
 

@@ -35,6 +35,9 @@ signals:
 
 private:
     void logOut();
+    // Brings an old users table up to date and reads the social-security insurer codes; a
+    // failure is shown.
+    bool prepareData();
     bool structureReady();
     void askFirstAdministrator();
 

@@ -38,6 +38,8 @@ public:
 signals:
     void loggedOut();
     void exitRequested();
+    // A restore replaced the data under the session (the database is connected again).
+    void databaseReplaced();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

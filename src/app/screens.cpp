@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "app/main_menu.h"
 #include "answers/ui/answer_page.h"
 #include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
@@ -9,6 +10,7 @@
 #include "claims/ui/inpatient_dialog.h"
 #include "claims/ui/merge_dialog.h"
 #include "database/ui/schema_upgrade_commands.h"
+#include "database/ui/backup_screen.h"
 #include "basedata/ui/doctors_form.h"
 #include "basedata/ui/exceptions_form.h"
 #include "basedata/ui/insurers_form.h"
@@ -106,6 +108,18 @@ screen_directory::Opener reportDialog(const char* menuItem)
     };
 }
 
+// The restore: once the data was replaced, the menu tells the desk, which logs the user out, so
+// that the next log-in reads the users, rights and settings of the restored data.
+screen_directory::Opener restoreCommand()
+{
+    return [](Session& session, QWidget* parent) {
+        if (!backup_screen::restore(session, parent))
+            return;
+        if (auto* menu = qobject_cast<Tmenue*>(parent))
+            emit menu->databaseReplaced();
+    };
+}
+
 }  // namespace
 
 const std::vector<Screen>& screens()
@@ -193,6 +207,10 @@ const std::vector<Screen>& screens()
         // Database care.
         {"SchemaUpgrade", "N4", schema_upgrade_screens::upgradeCommand},
         {"TariffMarkers", "mnuChTable", schema_upgrade_screens::tariffMarkersCommand},
+        {"SaveDialog1", "N1", [](Session& session, QWidget* parent) { backup_screen::makeBackup(session, parent); }},
+        {"SaveDialog1", "p12", [](Session& session, QWidget* parent) { backup_screen::makeBackup(session, parent); }},
+        {"Tmessagef", "N2", restoreCommand()},
+        {"Tmessagef", "Edit1", restoreCommand()},
     };
     return all;
 }

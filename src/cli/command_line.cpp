@@ -304,6 +304,8 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("report"), runReport},
         {QStringLiteral("upgrade"), runUpgrade},
         {QStringLiteral("tariffs"), runTariffs},
+        {QStringLiteral("backup"), runBackup},
+        {QStringLiteral("restore"), runRestore},
     };
     return table;
 }
@@ -352,7 +354,9 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "         [--pdf FILE] [--csv FILE]\n"
                "                         a management report as a PDF and its rows as CSV; prints its\n"
                "                         totals (radiology report with no job lists the options)\n"
-               "  tariffs raise|correct|social-security|set-code ...  tariff maintenance (no job: usage)\n";
+               "  tariffs raise|correct|social-security|set-code ...  tariff maintenance (no job: usage)\n"
+               "  backup [FILE]          back the whole database up (default: backupyymmdd.bak here)\n"
+               "  restore FILE           put a backup back, after a backup of the current data here\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

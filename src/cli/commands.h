@@ -34,6 +34,8 @@ int runClaims(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runReport(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runUpgrade(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runBackup(const Invocation& inv, QTextStream& out, QTextStream& err);
+int runRestore(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runClaimsCombined(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
 // The jobs of `radiology claims` kept in their own files; args are the job's options.
 int runClaimsReprice(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);

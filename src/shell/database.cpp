@@ -94,8 +94,8 @@ QString Row::text(const char* column) const
     return v.isNull() ? QString() : v.toString();
 }
 
-Database::Database(Engine engine, QString connectionName)
-    : engine_(engine), connectionName_(std::move(connectionName))
+Database::Database(ConnectionConfig config, QString connectionName)
+    : config_(std::move(config)), engine_(config_.engine), connectionName_(std::move(connectionName))
 {
 }
 
@@ -116,7 +116,7 @@ QSqlDatabase Database::handle() const { return QSqlDatabase::database(connection
 Result<std::unique_ptr<Database>> Database::open(const ConnectionConfig& config, OpenMode mode)
 {
     const QString name = QStringLiteral("radiology-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::unique_ptr<Database> self(new Database(config.engine, name));
+    std::unique_ptr<Database> self(new Database(config, name));
 
     if (config.engine == Engine::Sqlite) {
         const QString& path = config.sqliteFile;
@@ -126,21 +126,10 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionConfig& config,
             if (Status made = createDatabaseFile(path); !made)
                 return made;
         }
-        withdrawOthersAccess(path);
-        const QString cannotOpen = QStringLiteral("بانک اطلاعاتي %1 باز نشد").arg(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         // Several programs on one desk may write at once: wait for the lock instead of failing.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-        if (!db.open())
-            return self->fail(cannotOpen, db.lastError().text());
-        // SQLite opens any file lazily; reading the catalogue proves it really is a database.
-        for (const char* pragma : {"SELECT count(*) FROM sqlite_master", "PRAGMA journal_mode=WAL",
-                                   "PRAGMA synchronous=NORMAL"}) {
-            QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(pragma)))
-                return self->fail(cannotOpen, q.lastError().text());
-        }
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(config.host);
@@ -151,10 +140,50 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionConfig& config,
         if (config.passwordLogin)
             db.setUserName(config.login);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-        if (!db.open())
-            return self->fail(QStringLiteral("اتصال به سرور برقرار نشد"), db.lastError().text());
     }
+    if (Status connected = self->connect(); !connected)
+        return connected;
     return self;
+}
+
+Status Database::connect()
+{
+    QSqlDatabase db = handle();
+    if (engine_ == Engine::Sqlite) {
+        const QString& path = config_.sqliteFile;
+        withdrawOthersAccess(path);
+        const QString cannotOpen = QStringLiteral("بانک اطلاعاتي %1 باز نشد").arg(path);
+        if (!db.open())
+            return fail(cannotOpen, db.lastError().text());
+        // SQLite opens any file lazily; reading the catalogue proves it really is a database.
+        for (const char* pragma : {"SELECT count(*) FROM sqlite_master", "PRAGMA journal_mode=WAL",
+                                   "PRAGMA synchronous=NORMAL"}) {
+            QSqlQuery q(db);
+            if (!q.exec(QString::fromLatin1(pragma)))
+                return fail(cannotOpen, q.lastError().text());
+        }
+    } else if (!db.open()) {
+        return fail(QStringLiteral("اتصال به سرور برقرار نشد"), db.lastError().text());
+    }
+    return Status::success();
+}
+
+void Database::close()
+{
+    prepared_.clear();
+    retired_.clear();
+    depth_ = 0;
+    QSqlDatabase db = handle();
+    if (db.isOpen())
+        db.close();
+}
+
+Status Database::reopen()
+{
+    close();
+    if (engine_ == Engine::Sqlite && !QFileInfo::exists(config_.sqliteFile))
+        return Status::failure(QStringLiteral("فايل بانک اطلاعاتي پيدا نشد: ") + config_.sqliteFile);
+    return connect();
 }
 
 Status Database::fail(const QString& what, const QString& driverText) const

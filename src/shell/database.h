@@ -81,6 +81,14 @@ public:
     bool isPostgres() const { return engine_ == Engine::Postgres; }
     QSqlDatabase handle() const;
     QString connectionName() const { return connectionName_; }
+    // The connection file's settings the session was opened with.
+    const ConnectionConfig& config() const { return config_; }
+
+    // Closes the session; statements kept for it are dropped. reopen() opens it again.
+    void close();
+    // Opens the session again on the database the configuration names, as open() did (after the
+    // database was replaced underneath it by a restore). Statements kept from before are dropped.
+    Status reopen();
 
     // Runs a statement and returns its rows (none for a statement that returns none).
     Result<Rows> query(const QString& sql, const QVariantList& values = {});
@@ -115,7 +123,9 @@ public:
     Result<QStringList> columns(const QString& table);
 
 private:
-    explicit Database(Engine engine, QString connectionName);
+    Database(ConnectionConfig config, QString connectionName);
+    // Opens the connection already set up under connectionName_ and prepares the session.
+    Status connect();
     Status fail(const QString& what, const QString& driverText) const;
     // Notes whether a failed statement is one a transaction can be run again for.
     void noteFailure(const QSqlError& error);
@@ -129,6 +139,7 @@ private:
     // session and kept, so a desk repeating it pays one round trip for it, not three.
     bool run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values, QString& error);
 
+    ConnectionConfig config_;
     Engine engine_;
     QString connectionName_;
     int depth_ = 0;

@@ -1,0 +1,226 @@
+#include "database/postgres_backup.h"
+
+#include "database/backup_steps.h"
+#include "shell/connection_config.h"
+#include "shell/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QVersionNumber>
+
+using namespace backup_steps;
+
+namespace postgres_backup {
+
+namespace {
+
+const char* const kSystemTables[] = {"register", "eventsradio", "ts_s"};
+
+struct ToolRun {
+    bool ok = false;
+    QByteArray out;
+    QString reason;  // what the tool said on failure
+};
+
+// The tool's own words, on one line: the first few lines it wrote to standard error.
+QString reasonFrom(const QByteArray& err)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(err).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+        if (lines.size() == 4)
+            break;
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
+// Runs a tool with its arguments as a list, no shell between; tick is called about ten times a
+// second while it runs. When mayStop and tick returns false the tool is ended and the run is a
+// stop. The tool reads nothing: it never waits for a password typed at a terminal.
+Result<ToolRun> runTool(const QString& name, const QStringList& args, const std::function<bool()>& tick,
+                        bool mayStop)
+{
+    const QString program = tool(name);
+    if (program.isEmpty())
+        return Status::failure(backup_text::noTool.arg(name));
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted())
+        return Status::systemFailure(backup_text::toolFailed.arg(name) + QStringLiteral(": ") + p.errorString());
+    bool stopped = false;
+    while (p.state() != QProcess::NotRunning) {
+        if (p.waitForFinished(100))
+            break;
+        if (tick && !tick() && mayStop && !stopped) {
+            stopped = true;
+            p.terminate();
+        }
+    }
+    ToolRun run;
+    run.out = p.readAllStandardOutput();
+    const QByteArray err = p.readAllStandardError();
+    if (stopped)
+        return Status::failure(backup_text::stopped);
+    run.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!run.ok) {
+        run.reason = reasonFrom(err);
+        if (run.reason.isEmpty())
+            run.reason = p.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code %1").arg(p.exitCode())
+                                                                : p.errorString();
+    }
+    return run;
+}
+
+// Sessions of other programs on the database: the desks, and any other client. The server's own
+// workers (autovacuum and the like) do not count.
+Result<int> otherSessions(Database& db)
+{
+    auto n = db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"));
+    if (!n)
+        return n.status();
+    return n->toInt();
+}
+
+Status refuseWhileOthersConnected(Database& db)
+{
+    auto others = otherSessions(db);
+    if (!others)
+        return others.status();
+    if (*others > 0)
+        return refusal(backup_text::otherSessions.arg(*others));
+    return Status::success();
+}
+
+// The tables a dump archive holds, from its table of contents.
+QStringList archiveTables(const QByteArray& listing)
+{
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ TABLE (\\S+) (\\S+) "));
+    QStringList tables;
+    for (const QString& line : QString::fromUtf8(listing).split(QLatin1Char('\n'))) {
+        const auto m = entry.match(line);
+        if (m.hasMatch())
+            tables << m.captured(2).toLower();
+    }
+    return tables;
+}
+
+QString quoted(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString tool(const QString& name)
+{
+    // The newest version's tools read and write for every older server; the command on PATH may
+    // be a wrapper that picks another version.
+    QString best;
+    QVersionNumber newest;
+    const QDir installed(QStringLiteral("/usr/lib/postgresql"));
+    for (const QString& version : installed.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString candidate = installed.filePath(version + QStringLiteral("/bin/") + name);
+        const QVersionNumber number = QVersionNumber::fromString(version);
+        if (QFileInfo(candidate).isExecutable() && (best.isEmpty() || number > newest)) {
+            best = candidate;
+            newest = number;
+        }
+    }
+    if (!best.isEmpty())
+        return best;
+    return QStandardPaths::findExecutable(name);
+}
+
+QString connectionString(const ConnectionConfig& config)
+{
+    QString s = QStringLiteral("dbname=%1 host=%2 port=%3 connect_timeout=10")
+                    .arg(quoted(config.databaseName), quoted(config.host))
+                    .arg(config.port);
+    // As the program's own connection: the login of ci.cnf with switch "1", else the account.
+    if (config.passwordLogin)
+        s += QStringLiteral(" user=") + quoted(config.login);
+    return s;
+}
+
+Result<backup::Written> write(Database& db, const QString& path, const backup::Progress& progress)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    StagedFile staged(target);
+    if (Status made = staged.create(); !made)
+        return made;
+    const QString into = staged.path();
+    auto run = runTool(QStringLiteral("pg_dump"),
+                       {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                        QStringLiteral("--file=") + into, QStringLiteral("--dbname=") + connectionString(db.config())},
+                       [&] { return !progress || progress(QFileInfo(into).size(), 0); }, true);
+    if (!run)
+        return run.status();
+    if (!run->ok)
+        return Status::systemFailure(backup_text::toolFailed.arg(QStringLiteral("pg_dump")) + QStringLiteral(": ")
+                                     + run->reason);
+    if (Status moved = staged.commit(); !moved)
+        return moved;
+    return backup::Written{target, QFileInfo(target).size()};
+}
+
+Result<backup::Restored> restore(Database& db, const QString& path, const QString& safetyFolder,
+                                 const backup::Progress& progress)
+{
+    const QString from = QFileInfo(path).absoluteFilePath();
+    auto tick = [&] { return !progress || progress(0, 0); };
+
+    // The archive's table of contents must read, and name this system's tables.
+    auto listed = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), from}, tick, true);
+    if (!listed)
+        return refusal(listed.message());
+    if (!listed->ok)
+        return refusal(backup_text::damaged.arg(from) + QStringLiteral(" (") + listed->reason + QStringLiteral(")"));
+    const QStringList tables = archiveTables(listed->out);
+    for (const char* table : kSystemTables)
+        if (!tables.contains(QLatin1String(table)))
+            return refusal(backup_text::foreignData.arg(QLatin1String(table), from));
+
+    if (Status alone = refuseWhileOthersConnected(db); !alone)
+        return alone;
+    auto name = backup::proposedName(db);
+    if (!name)
+        return name.status();
+    auto saved = write(db, freePath(safetyFolder, *name), progress);
+    if (!saved)
+        return refusal(saved.message());
+    // A desk may have started while the safety backup was written.
+    if (Status alone = refuseWhileOthersConnected(db); !alone)
+        return alone;
+
+    // One transaction: a file that fails half-way (cut short, damaged inside) leaves every table
+    // as it was. Once begun it is not stopped.
+    auto run = runTool(QStringLiteral("pg_restore"),
+                       {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                        QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                        QStringLiteral("--no-password"), QStringLiteral("--dbname=") + connectionString(db.config()),
+                        from},
+                       tick, false);
+    // Statements this session kept may describe the tables replaced: it starts afresh either way.
+    Status reopened = db.reopen();
+    if (!run)
+        return run.status();
+    if (!run->ok)
+        return Status::systemFailure(backup_text::restoreFailed + QStringLiteral(": ") + run->reason
+                                     + QStringLiteral("؛ ") + backup_text::dataIntact);
+    if (!reopened)
+        return reopened;
+    return backup::Restored{from, saved->path};
+}
+
+}  // namespace postgres_backup
