@@ -31,13 +31,6 @@ std::optional<QList<qint64>> codeList(const QString& value)
     return codes;
 }
 
-bool isTime(const QString& t)
-{
-    if (t.size() != 5 || t.at(2) != u':' || !allDigits(t.left(2)) || !allDigits(t.mid(3)))
-        return false;
-    return t.left(2).toInt() < 24 && t.mid(3).toInt() < 60;
-}
-
 // Reads the options into `o`; a refusal's text otherwise.
 QString parse(const QStringList& args, const QStringList& taken, ReportOptions& o)
 {
@@ -96,8 +89,7 @@ QString parse(const QStringList& args, const QStringList& taken, ReportOptions& 
         else if (option == QLatin1String("--file"))
             refusal = code(o.file);
         else if (option == QLatin1String("--from-time") || option == QLatin1String("--to-time")) {
-            if (!isTime(value))
-                return QStringLiteral("%1 takes a time HH:MM, not %2").arg(option, value);
+            // Checked by the report itself, with the same rule and message as its dialog.
             (option == QLatin1String("--from-time") ? o.fromTime : o.toTime) = value;
         } else if (option == QLatin1String("--services") || option == QLatin1String("--insurers")) {
             const auto codes = codeList(value);
