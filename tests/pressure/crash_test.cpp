@@ -37,7 +37,7 @@ TEST_P(CrashTest, KilledAtRandomMomentsLosesNothingAndLeavesNothingHalfWritten)
     bool ok = false;
     int kills = qEnvironmentVariable("RADIOLOGY_CRASH_KILLS").toInt(&ok);
     if (!ok || kills < 1)
-        kills = 30;
+        kills = 50;
     std::cout << "crash seed: " << seed << " (RADIOLOGY_CRASH_SEED runs it again)\n";
     RecordProperty("crash_seed", std::to_string(seed));
 
