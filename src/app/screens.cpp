@@ -138,7 +138,7 @@ const std::vector<Screen>& screens()
 {
     static const std::vector<Screen> all = {
         // Reception and answers.
-        {"Tpaziresh_pasokh", "mnuPaziresh", modal<Tpaziresh_pasokh>()},
+        {"Tpaziresh_pasokh", "mnuPaziresh", modalWithRight<Tpaziresh_pasokh>("mnuPaziresh")},
         // Base data: refused without the base-data right whichever screen opens the form (the
         // reception opens the doctors form by "+"), not only by the menu.
         {"TFmservices", "N7", modalWithRight<TFmservices>("N7")},
