@@ -206,16 +206,15 @@ const std::vector<Screen>& screens()
         {"TfrmBar", "Edit2", tariff_screens::priceCorrection("Edit2")},
         {"TfrmBar", "uky1", tariff_screens::priceCorrection("uky1")},
         {"TfrmTarmimTamin", nullptr, tariff_screens::socialSecurity()},
-        {"Tt_user", "mnuUser",
-         [](Session& session, QWidget* parent) {
+        // Defining users needs tuser; changing one's own password tuser or tpass.
+        {"Tt_user", "mnuUser", withRight("mnuUser", [](Session& session, QWidget* parent) {
              Tt_user form(session.db(), parent);
              form.exec();
-         }},
-        {"TFrmUser", "mnuChangePass",
-         [](Session& session, QWidget* parent) {
+         })},
+        {"TFrmUser", "mnuChangePass", withRight("mnuChangePass", [](Session& session, QWidget* parent) {
              TFrmUser form(session.db(), session.CurrentUserCode, parent);
              form.exec();
-         }},
+         })},
         // Database care.
         {"SchemaUpgrade", "N4", schema_upgrade_screens::upgradeCommand},
         {"TariffMarkers", "mnuChTable", schema_upgrade_screens::tariffMarkersCommand},
