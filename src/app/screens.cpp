@@ -172,7 +172,7 @@ const std::vector<Screen>& screens()
              Tfrmp_bimeh_rs dialog(session, parent);
              dialog.exec();
          }},
-        {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
+        {"Tp_chap_service", "p13", modalWithRight<Tp_chap_service>("p13")},
         {"Tdisket_koli", "N3", modalWithRight<Tdisket_koli>("N3")},
         {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // Management reports.
