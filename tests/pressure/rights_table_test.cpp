@@ -324,6 +324,15 @@ protected:
                 ++cells_;
             }
         }
+        // The answers tab's pregnancy answer is a sonography answer.
+        if (!user.rights.pasokhS || user.code == 1) {
+            QWidget* answers = reception.findChild<QWidget*>(QStringLiteral("pasokh_r"));
+            ASSERT_NE(answers, nullptr);
+            answers->findChild<QLineEdit*>(QStringLiteral("c_tservice2"))->setText(QStringLiteral("2"));
+            answers->findChild<QLineEdit*>(QStringLiteral("radif_p"))->setText(QStringLiteral("1"));
+            cell(user, QStringLiteral("pregnancy answer"), QStringLiteral("answers tab F11"), user.rights.pasokhS, true,
+                 [&] { answers->findChild<QAction*>(QStringLiteral("mnuPregnancy"))->trigger(); });
+        }
         reception.hide();
     }
 
