@@ -92,6 +92,18 @@ screen_directory::Opener modalWithRight(const char* menuItem)
     };
 }
 
+// An opener of its own, run once the right its menu command carries is checked.
+screen_directory::Opener withRight(const char* menuItem, screen_directory::Opener open)
+{
+    return [menuItem, open = std::move(open)](Session& session, QWidget* parent) {
+        if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
+            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            return;
+        }
+        open(session, parent);
+    };
+}
+
 // A report's range dialog, shown beside the main window (not modal) once the right its menu
 // command carries is checked; it goes when closed.
 template <class Form>
@@ -126,28 +138,28 @@ const std::vector<Screen>& screens()
 {
     static const std::vector<Screen> all = {
         // Reception and answers.
-        {"Tpaziresh_pasokh", "mnuPaziresh", modal<Tpaziresh_pasokh>()},
-        // Base data: each form checks nothing more than the menu's right.
-        {"TFmservices", "N7", modal<TFmservices>()},
-        {"TFmBimeh", "N8", modal<TFmBimeh>()},
-        {"TFmRaftar", "N9", modal<TFmRaftar>()},
+        {"Tpaziresh_pasokh", "mnuPaziresh", modalWithRight<Tpaziresh_pasokh>("mnuPaziresh")},
+        // Base data: refused without the base-data right whichever screen opens the form (the
+        // reception opens the doctors form by "+"), not only by the menu.
+        {"TFmservices", "N7", modalWithRight<TFmservices>("N7")},
+        {"TFmBimeh", "N8", modalWithRight<TFmBimeh>("N8")},
+        {"TFmRaftar", "N9", modalWithRight<TFmRaftar>("N9")},
         // Normal-answer templates; the form name opens the radiology kind, so it comes last.
         {"Tp_n", "N11", normalAnswers(NormalAnswerKind::Mammography)},
         {"Tp_n", "N10", normalAnswers(NormalAnswerKind::Radiology)},
         {"Tp_n2", "N12", normalAnswers(NormalAnswerKind::Sonography)},
-        {"Tcode_mojry_s", "N13", modal<Tcode_mojry_s>()},
-        {"Tcode_mojry_sS", "N15", modal<Tcode_mojry_sS>()},
-        {"Tcode_pezeshk", "N16", modal<Tcode_pezeshk>()},
-        {"Tcode_film", "N17", modal<Tcode_film>()},
-        {"TR_service_film", "N18", modal<TR_service_film>()},
-        {"Tcode_takhfif", "N19", modal<Tcode_takhfif>()},
-        {"Tr_s_properties", "N20",
-         [](Session& session, QWidget* parent) {
+        {"Tcode_mojry_s", "N13", modalWithRight<Tcode_mojry_s>("N13")},
+        {"Tcode_mojry_sS", "N15", modalWithRight<Tcode_mojry_sS>("N15")},
+        {"Tcode_pezeshk", "N16", modalWithRight<Tcode_pezeshk>("N16")},
+        {"Tcode_film", "N17", modalWithRight<Tcode_film>("N17")},
+        {"TR_service_film", "N18", modalWithRight<TR_service_film>("N18")},
+        {"Tcode_takhfif", "N19", modalWithRight<Tcode_takhfif>("N19")},
+        {"Tr_s_properties", "N20", withRight("N20", [](Session& session, QWidget* parent) {
              Tr_s_properties form(session.db(), parent);
              form.exec();
-         }},
+         })},
         {"Tplace", "N21", modal<Tplace>()},
-        {"TFrmTakhasos", "N23", modal<TFrmTakhasos>()},
+        {"TFrmTakhasos", "N23", modalWithRight<TFrmTakhasos>("N23")},
         // Reports.
         {"Tp_bimeh", "p1", claimDialog(ClaimDialog::Kind::Radiology)},
         {"Tp_bimeh_s", "p2", claimDialog(ClaimDialog::Kind::Sonography)},
@@ -160,7 +172,7 @@ const std::vector<Screen>& screens()
              Tfrmp_bimeh_rs dialog(session, parent);
              dialog.exec();
          }},
-        {"Tp_chap_service", "p13", modal<Tp_chap_service>()},
+        {"Tp_chap_service", "p13", modalWithRight<Tp_chap_service>("p13")},
         {"Tdisket_koli", "N3", modalWithRight<Tdisket_koli>("N3")},
         {"Tp_bimeh_bastari", "N1211", modalWithRight<Tp_bimeh_bastari>("N1211")},
         // Management reports.
@@ -194,16 +206,15 @@ const std::vector<Screen>& screens()
         {"TfrmBar", "Edit2", tariff_screens::priceCorrection("Edit2")},
         {"TfrmBar", "uky1", tariff_screens::priceCorrection("uky1")},
         {"TfrmTarmimTamin", nullptr, tariff_screens::socialSecurity()},
-        {"Tt_user", "mnuUser",
-         [](Session& session, QWidget* parent) {
+        // Defining users needs tuser; changing one's own password tuser or tpass.
+        {"Tt_user", "mnuUser", withRight("mnuUser", [](Session& session, QWidget* parent) {
              Tt_user form(session.db(), parent);
              form.exec();
-         }},
-        {"TFrmUser", "mnuChangePass",
-         [](Session& session, QWidget* parent) {
+         })},
+        {"TFrmUser", "mnuChangePass", withRight("mnuChangePass", [](Session& session, QWidget* parent) {
              TFrmUser form(session.db(), session.CurrentUserCode, parent);
              form.exec();
-         }},
+         })},
         // Database care.
         {"SchemaUpgrade", "N4", schema_upgrade_screens::upgradeCommand},
         {"TariffMarkers", "mnuChTable", schema_upgrade_screens::tariffMarkersCommand},

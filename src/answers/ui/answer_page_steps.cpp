@@ -392,6 +392,11 @@ void AnswerPage::openPregnancyForm()
 {
     if (group() != ServiceGroup::Sonography)
         return;
+    // A pregnancy answer is a sonography answer: refused before its form opens, not at its save.
+    if (Status may = store_.mayAnswer(ServiceGroup::Sonography); !may) {
+        showError(may.message());
+        return;
+    }
     const auto prescription = number(radif_);
     if (!prescription) {
         showError(text::pregnancyPrescriptionFirst);

@@ -12,6 +12,7 @@
 #include "reception/ui/reception_header_panel.h"
 #include "reception/ui/reception_line_panel.h"
 #include "reception/ui/reception_panel_kit.h"
+#include "reception/ui/reception_rights.h"
 #include "reception/ui/reception_totals_panel.h"
 #include "reception/ui/ticket_printing.h"
 #include "shell/persian_text.h"
@@ -203,11 +204,14 @@ void Tpaziresh_pasokh::buildCommands()
                           std::function<void()> handler, bool enabled = true) {
         commands_.add(name, caption, key, std::move(handler), enabled);
     };
-    command("mnuSave", QStringLiteral("ذخيره"), Qt::Key_F1, [this] { save(); });
-    command("mnuEdit", QStringLiteral("ويرايش"), Qt::Key_F2, [this] { edit(); });
-    command("mnuDelete", QStringLiteral("حذف"), QKeySequence(Qt::CTRL | Qt::Key_F3), [this] { remove(); });
+    auto records = [this](std::function<void()> work) {
+        return reception_rights::recording(session_, this, [this] { return group(); }, std::move(work));
+    };
+    command("mnuSave", QStringLiteral("ذخيره"), Qt::Key_F1, records([this] { save(); }));
+    command("mnuEdit", QStringLiteral("ويرايش"), Qt::Key_F2, records([this] { edit(); }));
+    command("mnuDelete", QStringLiteral("حذف"), QKeySequence(Qt::CTRL | Qt::Key_F3), records([this] { remove(); }));
     command("mnuNew", QStringLiteral("بيمار جديد"), Qt::Key_F4, [this] { newPatient(); });
-    command("mnuPayments", QStringLiteral("پرداخت ها"), Qt::Key_F5, [this] { openPaymentsForm(); });
+    command("mnuPayments", QStringLiteral("پرداخت ها"), Qt::Key_F5, records([this] { openPaymentsForm(); }));
     command("mnuTicket", QStringLiteral("چاپ فيش "), Qt::Key_F6,
             [this] { ticket_printing::printTicket(session_, this, screenValues()); });
     command("mnuReceipt", QStringLiteral("رسيد بيمار"), Qt::Key_F8,
@@ -234,7 +238,7 @@ void Tpaziresh_pasokh::buildCommands()
     command("mnuQuote", QStringLiteral("استعلام قيمت"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { showQuote(); });
     command("mnuStatement", QStringLiteral("صورتحساب بيمار"), {},
             [this] { screen_directory::open(QStringLiteral("Tr_sorathesab"), session_, this); });
-    command("mnuWebSend", QStringLiteral("ارسال اينترنتي"), {}, [this] { sendToWebService(); });
+    command("mnuWebSend", QStringLiteral("ارسال اينترنتي"), {}, records([this] { sendToWebService(); }));
 }
 
 void Tpaziresh_pasokh::applyFieldRules()
