@@ -5,7 +5,8 @@
 
 Each DIR holds one engine's run: ENGINE (its name on one line) and one <bench>.json per benchmark
 program. Every desk action is shown next to the floor the engine sets for the same work, measured
-in the same run, with the ratio and the target where there is one.
+in the same run, with the ratio and the target where there is one (judged on the wall-clock time),
+and the same for the processor time, which a busy machine distorts less.
 """
 import json
 import os
@@ -55,8 +56,11 @@ def load(folder):
             key = (program, b["name"].split("/")[0])
             if b.get("error_occurred"):
                 times[key] = None
-            else:
-                times[key] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
+                continue
+            unit = TO_MS[b.get("time_unit", "ns")]
+            # Processor time: the program's own, or for a started program the one it reports.
+            cpu = b["cpu_ms"] if "cpu_ms" in b else b["cpu_time"] * unit
+            times[key] = (b["real_time"] * unit, cpu)
     return times
 
 
@@ -72,7 +76,8 @@ def shown(ms):
 
 def main(folders):
     lines = []
-    header = ("engine", "desk action", "time", "floor", "floor time", "ratio", "target")
+    header = ("engine", "desk action", "time", "floor", "floor time", "ratio", "cpu", "floor cpu", "cpu ratio",
+              "target")
     for folder in folders:
         with open(os.path.join(folder, "ENGINE"), encoding="utf-8") as f:
             engine = f.read().strip()
@@ -80,19 +85,21 @@ def main(folders):
         for action, program, bench, floor, floor_name, ratio_target, time_target in ROWS:
             if isinstance(floor, dict):
                 floor, floor_name = floor[engine], floor_name[engine]
-            t = times.get((program, bench))
-            ft = times.get((program, floor))
             if (program, bench) not in times:
                 continue
+            t, c = times[(program, bench)] or (None, None)
+            ft, fc = times.get((program, floor)) or (None, None)
             ratio = "%.1fx" % (t / ft) if t is not None and ft else "-"
+            cpu_ratio = "%.1fx" % (c / fc) if c is not None and fc else "-"
             target = ""
             if ratio_target is not None:
                 ok = t is not None and ft and t / ft <= ratio_target
-                target = "<= %.0fx %s" % (ratio_target, "met" if ok else "MISSED")
+                target = "<= %.0fx %s" % (ratio_target, "met" if ok else "missed")
             elif time_target is not None:
                 ok = t is not None and t < time_target
-                target = "< %s %s" % (shown(time_target), "met" if ok else "MISSED")
-            lines.append((engine, action, shown(t), floor_name, shown(ft), ratio, target))
+                target = "< %s %s" % (shown(time_target), "met" if ok else "missed")
+            lines.append((engine, action, shown(t), floor_name, shown(ft), ratio, shown(c), shown(fc), cpu_ratio,
+                          target))
     widths = [max(len(r[i]) for r in [header] + lines) for i in range(len(header))]
     fmt = " | ".join("%%-%ds" % w for w in widths)
     print(fmt % header)

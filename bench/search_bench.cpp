@@ -63,7 +63,7 @@ void floor(benchmark::State& state, bool fromStart)
     for (auto _ : state) {
         const QString text = typed(rng, fromStart);
         q.bindValue(0, db.isPostgres() ? QLatin1Char('%') + text + QLatin1Char('%')
-                                       : search_index::matchPhrase(QStringLiteral("family"), text));
+                                       : search_index::matchQuery(QStringLiteral("family"), text));
         if (!q.exec()) {
             state.SkipWithError("index lookup failed");
             return;

@@ -117,10 +117,22 @@ Result<QString> install(Database& db)
     return QStringLiteral("created");
 }
 
-QString matchPhrase(const QString& column, const QString& searched)
+QString matchQuery(const QString& column, const QString& searched)
 {
-    return column + QStringLiteral(" : \"") + QString(searched).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    // Trigrams that cover the text without overlapping, and the one that ends it: every name that
+    // holds the text holds them all. Fewer lists are read than for the phrase of every trigram,
+    // and no positions; the search's LIKE then keeps only the names that hold the text itself.
+    const QList<uint> points = searched.toUcs4();
+    const auto trigram = [&](qsizetype at) {
+        const QString t = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
+        return QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    QStringList terms;
+    for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
+        terms << trigram(at);
+    if (points.size() % 3 != 0)
+        terms << trigram(points.size() - 3);
+    return column + QStringLiteral(" : (") + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 }  // namespace search_index

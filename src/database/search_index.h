@@ -43,7 +43,9 @@ Result<QString> install(Database& db);
 // The shortest part of a name the index can find: shorter parts are searched row by row.
 constexpr int kShortestPart = 3;
 
-// An FTS5 query finding the typed part (already in its searched form) in one column, literally.
-QString matchPhrase(const QString& column, const QString& searched);
+// An FTS5 query for the names of one column that may hold the typed part (already in its searched
+// form, at least kShortestPart characters long): it finds every name that holds it, and may find
+// a few more, which the search's own condition leaves out.
+QString matchQuery(const QString& column, const QString& searched);
 
 }  // namespace search_index

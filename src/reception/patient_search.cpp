@@ -91,7 +91,7 @@ Result<std::vector<FoundPatient>> PatientSearch::byName(const ByName& request)
         values << containsPattern(part.typed);
         const QString searched = searchedText(part.typed);
         if (searched.toUcs4().size() >= search_index::kShortestPart)
-            phrases << search_index::matchPhrase(QLatin1String(part.column), searched);
+            phrases << search_index::matchQuery(QLatin1String(part.column), searched);
     }
     if (!phrases.isEmpty() && !db_.isPostgres()) {
         // A database not upgraded yet has no index: it is searched row by row.

@@ -120,6 +120,7 @@ TEST_P(PatientSearchTest, InsuranceNumbersFindTheirFiles)
 TEST_P(PatientSearchTest, TheNameIndexFindsWhatTheNamesThemselvesSay)
 {
     file(7, QStringLiteral("Nancy"), QStringLiteral("O\"Neil_x"), 1, "03/03/01", 1, "88");
+    file(8, QStringLiteral("Omid"), QStringLiteral("abc-xyz"), 1, "03/03/01", 1, "99");
     exec("UPDATE bimar SET family = ? WHERE pid_s = 2", {QStringLiteral("نیک‌نام")});  // renamed
     exec("DELETE FROM bimar WHERE pid_s = 6");
     // Older data: a second name row under file 1's patient number.
@@ -140,6 +141,8 @@ TEST_P(PatientSearchTest, TheNameIndexFindsWhatTheNamesThemselvesSay)
         {QStringLiteral("lax"), {}},          // _ is no wildcard
         {QStringLiteral("O\"NE"), QStringLiteral("ANC")},  // a quote, and capitals
         {QStringLiteral("\"\" OR"), {}},
+        {QStringLiteral("abcxyz"), {}},       // every trigram of it is there, but not the text
+        {QStringLiteral("c-x"), {}},
     };
     auto run = [&] {
         QList<QStringList> out;
@@ -154,7 +157,7 @@ TEST_P(PatientSearchTest, TheNameIndexFindsWhatTheNamesThemselvesSay)
     };
     const QList<QStringList> indexed = run();
     // File 1 is listed once for each of its name rows that matches.
-    const QList<QStringList> expected{{"1"}, {"1"}, {"1"}, {"2"}, {}, {}, {"1"}, {"5"}, {"7"}, {}, {"7"}, {}};
+    const QList<QStringList> expected{{"1"}, {"1"}, {"1"}, {"2"}, {}, {}, {"1"}, {"5"}, {"7"}, {}, {"7"}, {}, {}, {"8"}};
     EXPECT_EQ(indexed, expected);
 
     // Without the index (a database not upgraded yet), and with it made again from the rows.
