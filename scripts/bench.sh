@@ -4,11 +4,12 @@
 # reachable, on PostgreSQL too, runs the benchmarks and prints one table: each desk action next to
 # the engine's own floor for the same work, measured in the same run, and the ratio.
 #
-#   scripts/bench.sh [--postgres] [--sqlite-only] [--min-time SECONDS] [--no-build]
+#   scripts/bench.sh [--postgres] [--sqlite-only | --postgres-only] [--min-time SECONDS] [--no-build]
 #
 #   --postgres      start a throwaway PostgreSQL server (scripts/throwaway-postgres.sh) when none is
 #                   reachable; its bench database is filled afresh and goes when it stops
 #   --sqlite-only   leave PostgreSQL out even when a server is reachable
+#   --postgres-only leave SQLite out (the table then shows the SQLite figures of the last run too)
 #   --min-time S    how long each repeated benchmark runs at least (default 0.5)
 #   --no-build      use the benchmarks already built
 #
@@ -23,12 +24,14 @@ root=$(pwd)
 
 start_pg=0
 sqlite_only=0
+postgres_only=0
 min_time=0.5
 build=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --postgres) start_pg=1 ;;
     --sqlite-only) sqlite_only=1 ;;
+    --postgres-only) postgres_only=1 ;;
     --min-time) min_time=$2; shift ;;
     --no-build) build=0 ;;
     *) echo "bench: unknown option $1" >&2; exit 2 ;;
@@ -87,8 +90,9 @@ run_engine() {
 
 mkdir -p bench-radiology
 [ -f bench-radiology/ci.cnf ] || echo "0-sqlite---bench*" >bench-radiology/ci.cnf
-run_engine sqlite "$root/bench-radiology/ci.cnf"
-folders=("$root/bench-results/sqlite")
+[ "$postgres_only" -eq 1 ] || run_engine sqlite "$root/bench-radiology/ci.cnf"
+folders=()
+[ -d "$root/bench-results/sqlite" ] && folders+=("$root/bench-results/sqlite")
 if [ -n "$pg_config" ]; then
   run_engine postgres "$pg_config"
   folders+=("$root/bench-results/postgres")
