@@ -14,6 +14,10 @@ namespace {
 constexpr int kFiles = 300000;
 constexpr int kRadiologyLines = 700000;
 constexpr int kSonographyLines = 300000;
+// An answer's body as long as a short report.
+constexpr const char* kAnswer =
+    "Heart size is normal. Both lungs are clear. No pleural effusion. Bony thorax is intact. "
+    "Impression: normal study.";
 
 void fail(const QString& what)
 {
@@ -53,6 +57,7 @@ void fill(Database& db)
 {
     QElapsedTimer t;
     t.start();
+    std::fprintf(stderr, "bench database: filling (300,000 files, 1,000,000 lines; a few minutes)\n");
     must(SchemaInstaller::install(db), "schema");
     if (must(db.scalar("SELECT count(*) FROM services"), "services").toLongLong() == 0)
         must(DemoCentre::fill(db, QDate::currentDate()), "demo centre");
@@ -67,8 +72,11 @@ void fill(Database& db)
                            "bimar_kind, tarkhis) SELECT i, i, %1, '10:30', 1 + i %% 5, 'N' || i, 'N' || i, "
                            "CASE WHEN i %% 10 = 0 THEN 0 ELSE 1 END, 0 FROM %2")
                 .arg(dateOf(tx, "i"), numbers(tx, kFiles)),
-            QStringLiteral("INSERT INTO bimar (pid_s, name, family, paznum) SELECT i, 'Name ' || (i %% 997), "
-                           "'Family ' || (i %% 4999), 1 FROM %1")
+            // Names as old and new keyboards typed them: every other patient with the Arabic yeh and
+            // kaf, so a search must find both. 4,999 families of about 60 patients each.
+            QStringLiteral("INSERT INTO bimar (pid_s, name, family, paznum) SELECT i, "
+                           "CASE WHEN i %% 2 = 0 THEN 'مريم ' ELSE 'مریم ' END || (i %% 997), "
+                           "CASE WHEN i %% 2 = 0 THEN 'نيكوكار ' ELSE 'نیکوکار ' END || (i %% 4999), 1 FROM %1")
                 .arg(numbers(tx, kFiles)),
             // Three lines per prescription; a file holds two or three prescriptions over the years.
             QStringLiteral("INSERT INTO eventsradio (rid, radif, tservice, service, sdate, stime, snum, tarefeh, mazad, "
@@ -97,6 +105,15 @@ void fill(Database& db)
                            "0, 233000, 0 FROM %3")
                 .arg(kFiles)
                 .arg(dateOf(tx, "i"), numbers(tx, kRadiologyLines / 3)),
+            // The doctors' answers: four lines in five answered, with a header, a body and a footer.
+            QStringLiteral("UPDATE eventsradio SET pasokh = '%1', pasokh_h = 'Radiology report', "
+                           "pasokh_f = 'Dr. Reporter', pezeshk_p = 1, sabt_k_p = 1, tozih = sdate, "
+                           "all_graphy = 'Chest PA' WHERE row %% 5 <> 0")
+                .arg(kAnswer),
+            QStringLiteral("UPDATE eventssono SET pasokh = '%1', pasokh_h = 'Sonography report', "
+                           "pasokh_f = 'Dr. Reporter', pezeshk_p = 1, sabt_k_p = 1, tozih = sdate, "
+                           "all_graphy = 'Abdomen' WHERE row %% 5 <> 0")
+                .arg(kAnswer),
             QStringLiteral("UPDATE ts_s SET tserial = (SELECT max(radif) FROM eventsradio)"),
         };
         for (const QString& sql : statements) {
@@ -110,10 +127,7 @@ void fill(Database& db)
     });
     if (!s)
         fail(s.message());
-    if (db.isPostgres())
-        must(db.exec("ANALYZE"), "analyze");
-    else
-        must(db.exec("ANALYZE"), "analyze");
+    must(db.exec("ANALYZE"), "analyze");
     std::fprintf(stderr, "bench database filled in %.1f s\n", t.elapsed() / 1000.0);
 }
 

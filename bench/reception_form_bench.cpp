@@ -61,7 +61,9 @@ void BM_EnterOnFileNumberToTotals(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_EnterOnFileNumberToTotals)->Unit(benchmark::kMicrosecond);
+// Each iteration pauses the clock to type the number, which the time-based count does not see:
+// a fixed count keeps the run short.
+BENCHMARK(BM_EnterOnFileNumberToTotals)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 // The money lists on a centre's years of work (the reception benchmarks' database: 700,000
 // radiology lines over a year, a third of their prescriptions paid once): the income list by
-// insurer and the debtor list of the whole year to a PDF, each next to the bare statement that
-// reads and groups the same rows (the floor the engine sets).
+// insurer and the debtor list of a month to a PDF, each next to the bare statement that reads and
+// groups the same rows and writes them to a file (the floor the engine sets).
 //
 //   RADIOLOGY_BENCH_CONFIG=/path/ci.cnf report_bench     (default: an embedded database)
 
@@ -12,6 +12,7 @@
 #include "shell/session.h"
 #include "shell/session_settings.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -20,8 +21,8 @@
 
 namespace {
 
-const QString kFrom = QStringLiteral("04/01/01");
-const QString kTo = QStringLiteral("04/12/29");
+const QString kFrom = QStringLiteral("04/02/01");
+const QString kTo = QStringLiteral("04/02/31");
 
 Session& session()
 {
@@ -51,7 +52,7 @@ Session& session()
     return *s;
 }
 
-income_lists::Request year()
+income_lists::Request month()
 {
     return {{kFrom, kTo, reports::Basis::Admission}, income_lists::Modality::Radiology, std::nullopt};
 }
@@ -61,7 +62,7 @@ void toPdf(benchmark::State& state, Result<reports::Run> (*list)(Session&, const
     QTemporaryDir dir;
     qint64 rows = 0, pages = 0;
     for (auto _ : state) {
-        auto run = list(session(), year());
+        auto run = list(session(), month());
         if (!run) {
             state.SkipWithError(qPrintable(run.message()));
             return;
@@ -80,12 +81,24 @@ void toPdf(benchmark::State& state, Result<reports::Run> (*list)(Session&, const
 void bare(benchmark::State& state, const QString& sql, const QVariantList& values)
 {
     Database& db = session().db();
+    QTemporaryDir dir;
     qint64 rows = 0;
     for (auto _ : state) {
         auto read = db.query(sql, values);
         if (!read) {
             state.SkipWithError(qPrintable(read.message()));
             return;
+        }
+        QFile out(dir.filePath(QStringLiteral("bare.csv")));
+        if (!out.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write");
+            return;
+        }
+        for (const QVariantList& row : read->data) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << v.toString();
+            out.write(cells.join(QLatin1Char(',')).toUtf8() + "\n");
         }
         rows = read->size();
     }

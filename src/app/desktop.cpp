@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 namespace {
 
@@ -57,6 +58,16 @@ int runDesktop(QApplication& app, const QStringList& args)
     Tdemo login;
     QObject::connect(&login, &Tdemo::exitRequested, &app, &QApplication::quit);
     login.show();
+    // The start-up benchmark times the program from its start to this point: once the window
+    // is shown it says so on standard output and ends.
+    if (qEnvironmentVariable("RADIOLOGY_QUIT_AT_LOGIN") == QLatin1String("1")) {
+        QTimer::singleShot(0, &app, [] {
+            std::fputs("login_window: shown\n", stdout);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+        return app.exec();
+    }
     // Connect once the form is up, so a failure is reported over it and the program goes on.
     const QString configPath = configPathFrom(args);
     QTimer::singleShot(0, &login, [&login, configPath] { login.connectDatabase(configPath); });

@@ -136,6 +136,7 @@ int cmdInit(const Invocation& inv, QTextStream& out, QTextStream& err)
     printList(out, QStringLiteral("Found views"), report->foundViews);
     if (!report->missingColumns.isEmpty())
         printList(out, QStringLiteral("Added columns"), report->missingColumns);
+    out << "search_index: " << report->searchIndex << "\n";
     // The rows every centre needs, demo or not; a table or setting that has its own is kept.
     auto seeded = SchemaUpgrade::seed(**db);
     if (!seeded) {

@@ -52,6 +52,7 @@ int runUpgrade(const Invocation& inv, QTextStream& out, QTextStream& err)
     printNames(out, "created_tables", report->schema.createdTables);
     printNames(out, "added_columns", report->schema.missingColumns);
     out << "rebuilt_views: " << report->schema.createdViews.size() + report->schema.foundViews.size() << "\n";
+    out << "search_index: " << report->schema.searchIndex << "\n";
     for (const UpgradeStep& step : report->steps)
         if (step.key != QLatin1String("created_tables") && step.key != QLatin1String("added_columns"))
             out << step.key << ": " << step.rows << "\n";

@@ -1,6 +1,7 @@
 #include "database/schema_installer.h"
 
 #include "database/schema_catalogue.h"
+#include "database/search_index.h"
 #include "shell/database.h"
 
 #include <QSet>
@@ -170,6 +171,13 @@ Status reconcile(Database& db, bool apply, SchemaReport& report)
         Status s = writeSingleRow(db, table);
         if (!s)
             return s;
+    }
+
+    if (apply) {
+        auto index = search_index::install(db);
+        if (!index)
+            return index.status();
+        report.searchIndex = *index;
     }
 
     // Views last, so that they see every column the tables have now.

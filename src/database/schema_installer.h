@@ -20,6 +20,9 @@ struct SchemaReport {
     // empty when none is set (and none could be set) and on the embedded engine.
     QString timeZone;
     bool timeZoneSetNow = false;  // install set it from this machine's zone
+    // The patients' name index (search_index::install): created, found, or unavailable on a server
+    // without pg_trgm; empty for a check.
+    QString searchIndex;
 };
 
 // Brings a database up to the schema catalogue: creates the tables, indexes and views it lacks,

@@ -13,8 +13,8 @@
 
 using reception::ServiceGroup;
 
-// The three commands read as their steps. Every step that writes runs in its own transaction,
-// whose first statement takes the admissions lock (AdmissionWriter::lockAdmissions).
+// The three commands read as their steps. Each command writes in one transaction, whose first
+// statement takes the admissions lock (AdmissionWriter::lockAdmissions).
 
 namespace {
 
@@ -58,15 +58,41 @@ AdmissionOutcome AdmissionStore::save(const AdmissionForm& f)
     CheckedAdmission c;
     if (Status s = AdmissionChecks::beforeSave(session_, f, c); !s)
         return refused(out, s);
-    if (Status s = savePatient(f, c, out); !s)
-        return refused(out, s);
-    auto line = priceLine(f, c, out);
-    if (!line)
-        return refused(out, line.status());
-    auto prescription = writeNewLine(f, c, *line, out.admissionClock);
-    if (!prescription)
-        return refused(out, prescription.status());
-    return written(out, *prescription, reception_text::lineSaved.arg(*prescription));
+    auto today = session_.ServerDate();
+    if (!today)
+        return refused(out, today.status());
+    auto patient = patientToSave(c, *today);
+    if (!patient)
+        return refused(out, patient.status());
+    auto line = priceLine(f, c, *today, out);
+    if (!line) {
+        // Everything is checked before anything is written; a refused line still keeps the
+        // patient typed, so the desk finds the file when it corrects the line.
+        Status kept = session_.db().transaction([&](Database& tx) -> Status {
+            if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+                return s;
+            return writePatient(tx, f, c, *patient, out);
+        });
+        return refused(out, kept ? line.status() : kept);
+    }
+    // The patient, the prescription number, the line and its films: one transaction.
+    qint64 prescription = 0;
+    Status done = session_.db().transaction([&](Database& tx) -> Status {
+        if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+            return s;
+        if (Status s = writePatient(tx, f, c, *patient, out); !s)
+            return s;
+        auto drawn = writeNewLine(tx, f, c, *line, *today, out.admissionClock);
+        if (!drawn)
+            return drawn.status();
+        prescription = *drawn;
+        return Status::success();
+    });
+    if (!done) {
+        out.fileNumber = f.fileNumber;  // nothing of it was kept
+        return refused(out, done);
+    }
+    return written(out, prescription, reception_text::lineSaved.arg(prescription));
 }
 
 AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
@@ -79,7 +105,14 @@ AdmissionOutcome AdmissionStore::edit(const AdmissionForm& f)
         return out;
     if (Status s = AdmissionChecks::lineCanBeEdited(f, c); !s)
         return refused(out, s);
-    auto line = priceLine(f, c, out);
+    QString today;
+    if (isBlank(f.admissionDate)) {
+        auto serverToday = session_.ServerDate();
+        if (!serverToday)
+            return refused(out, serverToday.status());
+        today = *serverToday;
+    }
+    auto line = priceLine(f, c, today, out);
     if (!line)
         return refused(out, line.status());
     auto stored = selectedLine(f, c);
@@ -122,46 +155,49 @@ AdmissionOutcome AdmissionStore::remove(const AdmissionForm& f)
     return out;
 }
 
-// F1's patient: a new file for a named patient without one, or the names and insurance of the
-// file given. Without a file by then there is nothing to add a line to.
-Status AdmissionStore::savePatient(const AdmissionForm& f, CheckedAdmission& c, AdmissionOutcome& out)
+// F1's patient, checked before anything is written: a new file for a named patient without one
+// (stamped now), or the file given, which must be one a command may change. Without a file or a
+// name there is nothing to add a line to.
+Result<AdmissionStore::PatientToSave> AdmissionStore::patientToSave(const CheckedAdmission& c, const QString& today)
 {
-    Database& db = session_.db();
+    PatientToSave p;
     if (!c.file && c.named) {
-        auto today = session_.ServerDate();
-        if (!today)
-            return today.status();
         auto now = session_.ServerTime();
         if (!now)
             return now.status();
-        qint64 file = 0;
-        Status opened = db.transaction([&](Database& tx) -> Status {
-            if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
-                return s;
-            if (c.doctor)
-                if (Status s = AdmissionWriter::takeLetterhead(tx, *c.doctor); !s)
-                    return s;
-            auto drawn = AdmissionWriter::openFile(tx, f, c, *today, *now);
-            if (!drawn)
-                return drawn.status();
-            file = *drawn;
-            return Status::success();
-        });
-        if (!opened)
-            return opened;
-        c.file = file;
-        out.fileNumber = QString::number(file);
-    } else if (c.file) {
-        auto stored = AdmissionWriter::usableFile(db, *c.file);
-        if (!stored)
-            return stored.status();
-        if (c.named)
-            if (Status s = AdmissionWriter::updatePatient(db, *c.file, stored->pid, f, c); !s)
-                return s;
+        p.openedOn = today;
+        p.openedAt = *now;
+        return p;
     }
     if (!c.file)
         return Status::failure(reception_text::patientIncomplete);
-    return Status::success();
+    auto stored = AdmissionWriter::usableFile(session_.db(), *c.file);
+    if (!stored)
+        return stored.status();
+    p.pid = stored->pid;
+    return p;
+}
+
+// Writes F1's patient inside the caller's transaction: opens the new file (using one of the
+// referring doctor's letterheads), or rewrites the names and insurance of the file given when
+// they were typed. The new file's number goes into the outcome and the checked values.
+Status AdmissionStore::writePatient(Database& tx, const AdmissionForm& f, CheckedAdmission& c,
+                                    const PatientToSave& p, AdmissionOutcome& out)
+{
+    if (!p.pid) {
+        if (c.doctor)
+            if (Status s = AdmissionWriter::takeLetterhead(tx, *c.doctor); !s)
+                return s;
+        auto drawn = AdmissionWriter::openFile(tx, f, c, p.openedOn, p.openedAt);
+        if (!drawn)
+            return drawn.status();
+        c.file = *drawn;
+        out.fileNumber = QString::number(*drawn);
+        return Status::success();
+    }
+    if (!c.named)
+        return Status::success();
+    return AdmissionWriter::updatePatient(tx, *c.file, *p.pid, f, c);
 }
 
 // F2's patient: the open file's names and insurance. False when the command ends here (out says
@@ -205,7 +241,7 @@ bool AdmissionStore::editPatient(const AdmissionForm& f, const CheckedAdmission&
 // The line's service as the group allows it, priced on the admission date (today's when the box
 // is blank). The admission clock is taken here, and the discount is reported as priced.
 Result<PricedLine> AdmissionStore::priceLine(const AdmissionForm& f, const CheckedAdmission& c,
-                                             AdmissionOutcome& out)
+                                             const QString& today, AdmissionOutcome& out)
 {
     std::optional<LineService> service;
     if (c.service) {
@@ -217,13 +253,7 @@ Result<PricedLine> AdmissionStore::priceLine(const AdmissionForm& f, const Check
     if (!service)
         return Status::failure(reception_text::lineIncomplete, QStringLiteral("c_geraphy"));
     out.admissionClock = clockNow();
-    QString date = f.admissionDate;
-    if (isBlank(date)) {
-        auto today = session_.ServerDate();
-        if (!today)
-            return today.status();
-        date = *today;
-    }
+    const QString date = isBlank(f.admissionDate) ? today : f.admissionDate;
     auto priced = AdmissionLine::price(session_, *service, c, date);
     if (!priced)
         return priced.status();
@@ -233,42 +263,34 @@ Result<PricedLine> AdmissionStore::priceLine(const AdmissionForm& f, const Check
     return priced;
 }
 
-// F1's line: on the prescription typed (marking or clearing mammography on it) or on a number
-// drawn now, with its films. Gives the prescription number.
-Result<qint64> AdmissionStore::writeNewLine(const AdmissionForm& f, const CheckedAdmission& c,
-                                            const PricedLine& priced, const QString& clock)
+// F1's line, inside the caller's transaction: on the prescription typed (marking or clearing
+// mammography on it) or on a number drawn now, with its films. Gives the prescription number.
+Result<qint64> AdmissionStore::writeNewLine(Database& tx, const AdmissionForm& f, const CheckedAdmission& c,
+                                            const PricedLine& priced, const QString& today, const QString& clock)
 {
-    auto today = session_.ServerDate();
-    if (!today)
-        return today.status();
     const ServiceGroup group = *f.group;
     const bool sono = LineTables::isSono(group);
     const LineContent line{f, c, priced, session_.CurrentUserCode};
     qint64 prescription = 0;
-    Status done = session_.db().transaction([&](Database& tx) -> Status {
-        if (Status s = AdmissionWriter::lockAdmissions(tx); !s)
+    if (c.prescription) {
+        prescription = *c.prescription;
+        if (!sono)
+            if (Status s = AdmissionWriter::markMammography(tx, *c.file, prescription, group == ServiceGroup::Mammography);
+                !s)
+                return s;
+    } else {
+        auto drawn = AdmissionWriter::drawPrescription(tx, group);
+        if (!drawn)
+            return drawn.status();
+        prescription = *drawn;
+    }
+    if (Status s = AdmissionWriter::insertLine(tx, group, *c.file, prescription, line, today, clock,
+                                               session_.RvuVersion);
+        !s)
+        return s;
+    if (!sono)
+        if (Status s = AdmissionWriter::writeFilms(tx, prescription, line, clock); !s)
             return s;
-        if (c.prescription) {
-            prescription = *c.prescription;
-            if (!sono)
-                if (Status s = AdmissionWriter::markMammography(tx, *c.file, prescription,
-                                                                group == ServiceGroup::Mammography);
-                    !s)
-                    return s;
-        } else {
-            auto drawn = AdmissionWriter::drawPrescription(tx, group);
-            if (!drawn)
-                return drawn.status();
-            prescription = *drawn;
-        }
-        if (Status s = AdmissionWriter::insertLine(tx, group, *c.file, prescription, line, *today, clock,
-                                                   session_.RvuVersion);
-            !s)
-            return s;
-        return sono ? Status::success() : AdmissionWriter::writeFilms(tx, prescription, line, clock);
-    });
-    if (!done)
-        return done;
     return prescription;
 }
 

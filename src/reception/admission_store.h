@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class Database;
 class Session;
 struct CheckedAdmission;
 struct PricedLine;
@@ -48,8 +49,9 @@ struct PatientFileView {
 
 // Writes and reads admissions: patient files, prescriptions, service lines and their films.
 // Every command checks the form in a fixed order and reports the first refusal with the control
-// to focus. The patient rows are written in one transaction and the line with its films in
-// another, so a refused line keeps the patient saved and a failure leaves nothing half-written.
+// to focus. A save checks and prices everything before it writes, then writes the patient, the
+// line and its films in one transaction; a line refused by those checks still keeps the patient
+// saved, and a failure while writing leaves nothing half-written.
 class AdmissionStore {
 public:
     explicit AdmissionStore(Session& session) : session_(session) {}
@@ -87,12 +89,22 @@ public:
     Result<TotalsPanel> lineTotals(reception::ServiceGroup group, const ServiceLine& line);
 
 private:
+    // F1's patient as checked before the save writes: an existing file's patient number, or the
+    // date and time a new file is opened with.
+    struct PatientToSave {
+        std::optional<qint64> pid;
+        QString openedOn, openedAt;
+    };
+
     // The steps the commands are made of, in the order they run.
-    Status savePatient(const AdmissionForm& form, CheckedAdmission& checked, AdmissionOutcome& out);
+    Result<PatientToSave> patientToSave(const CheckedAdmission& checked, const QString& today);
+    Status writePatient(Database& tx, const AdmissionForm& form, CheckedAdmission& checked, const PatientToSave& patient,
+                        AdmissionOutcome& out);
     bool editPatient(const AdmissionForm& form, const CheckedAdmission& checked, AdmissionOutcome& out);
-    Result<PricedLine> priceLine(const AdmissionForm& form, const CheckedAdmission& checked, AdmissionOutcome& out);
-    Result<qint64> writeNewLine(const AdmissionForm& form, const CheckedAdmission& checked, const PricedLine& line,
-                                const QString& clock);
+    Result<PricedLine> priceLine(const AdmissionForm& form, const CheckedAdmission& checked, const QString& today,
+                                 AdmissionOutcome& out);
+    Result<qint64> writeNewLine(Database& tx, const AdmissionForm& form, const CheckedAdmission& checked,
+                                const PricedLine& line, const QString& today, const QString& clock);
     Result<StoredLine> selectedLine(const AdmissionForm& form, const CheckedAdmission& checked);
     Status rewriteSelectedLine(const AdmissionForm& form, const CheckedAdmission& checked, const PricedLine& line,
                                const StoredLine& stored, const QString& clock);

@@ -204,21 +204,31 @@ Result<qint64> openFile(Database& tx, const AdmissionForm& f, const CheckedAdmis
 
 Status updatePatient(Database& db, qint64 file, qint64 pid, const AdmissionForm& f, const CheckedAdmission& c)
 {
+    // A save's transaction already holds the admissions lock.
+    const bool locked = db.inTransaction();
     return db.transaction([&](Database& tx) -> Status {
-        if (Status locked = lockAdmissions(tx); !locked)
-            return locked;
+        if (!locked)
+            if (Status s = lockAdmissions(tx); !s)
+                return s;
+        // Rows that already hold what was typed (most saves of a returning patient) are not
+        // written again.
         QString sql = QStringLiteral("UPDATE register SET ins_code = ?");
+        QString changed = QStringLiteral("ins_code IS DISTINCT FROM ?");
         QVariantList values{c.insurer.value_or(0)};
+        QVariantList before{c.insurer.value_or(0)};
         if (c.insNo.insNoTamin) {
             sql += QStringLiteral(", insnotamin = ?, ins_no = ?");
+            changed += QStringLiteral(" OR insnotamin IS DISTINCT FROM ? OR ins_no IS DISTINCT FROM ?");
             values << *c.insNo.insNoTamin << orNull(c.insNo.insNo);
+            before << *c.insNo.insNoTamin << orNull(c.insNo.insNo);
         }
-        sql += QStringLiteral(" WHERE rid = ?");
-        values << file;
+        sql += QStringLiteral(" WHERE rid = ? AND (%1)").arg(changed);
+        values << file << before;
         if (Status s = done(tx.exec(sql, values)); !s)
             return s;
-        return done(tx.exec(QStringLiteral("UPDATE bimar SET name = ?, family = ? WHERE pid_s = ?"),
-                            {f.name, f.family, pid}));
+        return done(tx.exec(QStringLiteral("UPDATE bimar SET name = ?, family = ? WHERE pid_s = ? "
+                                           "AND (name IS DISTINCT FROM ? OR family IS DISTINCT FROM ?)"),
+                            {f.name, f.family, pid, f.name, f.family}));
     });
 }
 

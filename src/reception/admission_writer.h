@@ -56,7 +56,8 @@ Result<StoredFile> usableFile(Database& db, qint64 file);
 // being drawn twice.
 Result<qint64> openFile(Database& tx, const AdmissionForm& form, const CheckedAdmission& checked,
                         const QString& date, const QString& time);
-// Rewrites the insurer, the insurance number and the names of an existing patient.
+// Rewrites the insurer, the insurance number and the names of an existing patient, in its own
+// transaction, or in the caller's, who then holds the admissions lock already.
 Status updatePatient(Database& db, qint64 file, qint64 pid, const AdmissionForm& form,
                      const CheckedAdmission& checked);
 

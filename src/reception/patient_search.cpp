@@ -1,5 +1,6 @@
 #include "reception/patient_search.h"
 
+#include "database/search_index.h"
 #include "reception/line_tables.h"
 #include "reception/reception_lookups.h"
 #include "shell/database.h"
@@ -15,11 +16,14 @@ const QString kSelect = QStringLiteral(
     "register.from_date, register.bimar_kind "
     "FROM bimar JOIN register ON bimar.pid_s = register.pid");
 
+// Typed text in the form the names are searched in.
+QString searchedText(const QString& typed) { return normalizePersian(typed).toLower(); }
+
 // Typed text as a LIKE pattern that finds it anywhere, literally (ESCAPE '\').
 QString containsPattern(const QString& typed)
 {
     QString out;
-    for (QChar c : normalizePersian(typed).toLower()) {
+    for (QChar c : searchedText(typed)) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             out += QLatin1Char('\\');
         out += c;
@@ -27,9 +31,10 @@ QString containsPattern(const QString& typed)
     return QLatin1Char('%') + out + QLatin1Char('%');
 }
 
+// On a server the trigram indexes on this same expression serve the condition.
 QString likeCondition(const QString& column)
 {
-    return QStringLiteral("LOWER(%1) LIKE ? ESCAPE '\\'").arg(normalizedSqlColumn(column));
+    return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(search_index::searchedForm(column));
 }
 
 Result<std::vector<FoundPatient>> found(const Result<Rows>& rows)
@@ -72,13 +77,33 @@ Result<std::vector<FoundPatient>> PatientSearch::byName(const ByName& request)
 {
     QStringList where{QStringLiteral("register.bimar_kind = 1")};
     QVariantList values;
-    if (!request.family.trimmed().isEmpty()) {
-        where << likeCondition(QStringLiteral("bimar.family"));
-        values << containsPattern(request.family.trimmed());
+    // On the embedded engine the trigram table picks the patients whose names hold each part
+    // long enough for it; the LIKE conditions then decide, as they do alone for shorter parts.
+    QStringList phrases;
+    const struct {
+        QString typed;
+        const char* column;
+    } parts[] = {{request.family.trimmed(), "family"}, {request.name.trimmed(), "name"}};
+    for (const auto& part : parts) {
+        if (part.typed.isEmpty())
+            continue;
+        where << likeCondition(QStringLiteral("bimar.") + QLatin1String(part.column));
+        values << containsPattern(part.typed);
+        const QString searched = searchedText(part.typed);
+        if (searched.toUcs4().size() >= search_index::kShortestPart)
+            phrases << search_index::matchQuery(QLatin1String(part.column), searched);
     }
-    if (!request.name.trimmed().isEmpty()) {
-        where << likeCondition(QStringLiteral("bimar.name"));
-        values << containsPattern(request.name.trimmed());
+    if (!phrases.isEmpty() && !db_.isPostgres()) {
+        // A database not upgraded yet has no index: it is searched row by row.
+        auto indexed = search_index::present(db_);
+        if (!indexed)
+            return indexed.status();
+        if (!*indexed)
+            phrases.clear();
+    }
+    if (!phrases.isEmpty() && !db_.isPostgres()) {
+        where << QStringLiteral("bimar.pid_s IN (SELECT rowid FROM bimar_search WHERE bimar_search MATCH ?)");
+        values << phrases.join(QStringLiteral(" AND "));
     }
     const QString lines = LineTables::linesTable(request.group);
     const struct {

@@ -240,9 +240,10 @@ bool changesSchema(const QString& sql)
 bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values,
                    QString& error)
 {
-    if (values.isEmpty() || engine_ != Engine::Postgres) {
-        // The embedded engine prepares in the program itself, so keeping statements gains nothing
-        // there.
+    // A statement with values is prepared once per session and kept: a server is spared two round
+    // trips, and the embedded engine the parsing and planning of a long statement (a service
+    // line's insert names sixty columns).
+    if (values.isEmpty()) {
         if (changesSchema(sql))
             retireAll();
         used = &plain;

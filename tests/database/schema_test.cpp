@@ -1,5 +1,6 @@
 #include "database/schema_catalogue.h"
 #include "database/schema_installer.h"
+#include "database/search_index.h"
 #include "support/test_database.h"
 
 #include <QTimeZone>
@@ -60,8 +61,9 @@ TEST_P(SchemaTest, InstallCreatesEveryTableViewAndSettingsRow)
     EXPECT_TRUE(report->foundViews.isEmpty()) << str(report->foundViews);
     EXPECT_TRUE(report->missingColumns.isEmpty()) << str(report->missingColumns);
 
-    EXPECT_EQ(db().tables(), sorted(SchemaCatalogue::tableNames()));
+    EXPECT_EQ(db().tables(), sorted(SchemaCatalogue::tableNames() + search_index::tables(db().engine())));
     EXPECT_EQ(db().views(), sorted(SchemaCatalogue::viewNames()));
+    EXPECT_EQ(report->searchIndex, QStringLiteral("created"));
     for (const schema::Table& table : SchemaCatalogue::tables()) {
         auto columns = db().columns(table.name);
         ASSERT_TRUE(columns.ok()) << columns.message().toStdString();
@@ -264,9 +266,13 @@ TEST(SchemaEngines, SqliteAndPostgresGetTheSameLayout)
     ASSERT_TRUE(SchemaInstaller::install(lite.db()).ok());
     ASSERT_TRUE(SchemaInstaller::install(pg.db()).ok());
 
-    EXPECT_EQ(lite.db().tables(), pg.db().tables());
+    // Besides the embedded engine's own tables of the name index.
+    QStringList liteTables = lite.db().tables();
+    for (const QString& t : search_index::tables(Engine::Sqlite))
+        liteTables.removeAll(t);
+    EXPECT_EQ(liteTables, pg.db().tables());
     EXPECT_EQ(lite.db().views(), pg.db().views());
-    for (const QString& name : lite.db().tables() + lite.db().views()) {
+    for (const QString& name : liteTables + lite.db().views()) {
         auto a = lite.db().columns(name), b = pg.db().columns(name);
         ASSERT_TRUE(a.ok() && b.ok()) << name.toStdString();
         EXPECT_EQ(*a, *b) << name.toStdString();

@@ -217,6 +217,21 @@ TEST_P(AdmissionStoreTest, ARefusedLineKeepsTheNewPatient)
     EXPECT_EQ(count("SELECT count(*) FROM film_ezafeh_r"), 0);
 }
 
+// The patient, the line and its films are one transaction: a failure while writing the line (here
+// the prescription counter's row is gone) keeps nothing of the new patient either.
+TEST_P(AdmissionStoreTest, AFailureWhileWritingTheLineKeepsNothing)
+{
+    ASSERT_TRUE(db().exec("DELETE FROM ts_s"));
+    AdmissionOutcome out = store->save(newPatient());
+    expectRefused(out, "جدول تنظيمات سيستم (ts_s) خالي است", "");
+    EXPECT_TRUE(out.fileNumber.isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM register"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM bimar"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM eventsradio"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM film_ezafeh_r"), 0);
+    EXPECT_EQ(count("SELECT num_noskhe FROM rs_doctors WHERE code = 11"), 20);
+}
+
 TEST_P(AdmissionStoreTest, TextIsStoredAsTyped)
 {
     AdmissionForm f = newPatient();

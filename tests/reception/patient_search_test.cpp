@@ -1,5 +1,6 @@
 #include "reception/patient_search.h"
 
+#include "database/schema_installer.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,67 @@ TEST_P(PatientSearchTest, InsuranceNumbersFindTheirFiles)
     EXPECT_EQ(files(search().byInsuranceNumber("", "1234567890", true)), QStringList{});
     // Inpatients are found by number too: the number belongs to the file, whatever its kind.
     EXPECT_EQ(files(search().byInsuranceNumber("2", "66", false)), (QStringList{"3"}));
+}
+
+// The name index only narrows what the names themselves decide: every search finds what it finds
+// without the index, after names are added, changed and removed, and after an older database gets
+// the index filled from the patients it already holds.
+TEST_P(PatientSearchTest, TheNameIndexFindsWhatTheNamesThemselvesSay)
+{
+    file(7, QStringLiteral("Nancy"), QStringLiteral("O\"Neil_x"), 1, "03/03/01", 1, "88");
+    file(8, QStringLiteral("Omid"), QStringLiteral("abc-xyz"), 1, "03/03/01", 1, "99");
+    exec("UPDATE bimar SET family = ? WHERE pid_s = 2", {QStringLiteral("نیک‌نام")});  // renamed
+    exec("DELETE FROM bimar WHERE pid_s = 6");
+    // Older data: a second name row under file 1's patient number.
+    exec("INSERT INTO bimar (pid_s, name, family, paznum) VALUES (1, ?, ?, 1)",
+         {QStringLiteral("علی"), QStringLiteral("زمانی")});
+    const struct {
+        QString family, name;
+    } cases[] = {
+        {QStringLiteral("کریمی"), {}},       // long enough for the index
+        {QStringLiteral("ری"), {}},          // too short for it: row by row
+        {QStringLiteral("كريم"), QStringLiteral("علي")},
+        {QStringLiteral("نیک"), {}},          // the new name
+        {QStringLiteral("ريمي"), QStringLiteral("مريم")},  // the old name is gone
+        {QStringLiteral("رضای"), {}},         // a removed patient
+        {QStringLiteral("زمان"), {}},         // the second row of one patient number
+        {QStringLiteral("100%"), {}},
+        {QStringLiteral("l_x"), {}},
+        {QStringLiteral("lax"), {}},          // _ is no wildcard
+        {QStringLiteral("O\"NE"), QStringLiteral("ANC")},  // a quote, and capitals
+        {QStringLiteral("\"\" OR"), {}},
+        {QStringLiteral("abcxyz"), {}},       // every trigram of it is there, but not the text
+        {QStringLiteral("c-x"), {}},
+    };
+    auto run = [&] {
+        QList<QStringList> out;
+        for (const auto& c : cases) {
+            PatientSearch::ByName request;
+            request.family = c.family;
+            request.name = c.name;
+            request.sortIndex = 2;
+            out << files(search().byName(request));
+        }
+        return out;
+    };
+    const QList<QStringList> indexed = run();
+    // File 1 is listed once for each of its name rows that matches.
+    const QList<QStringList> expected{{"1"}, {"1"}, {"1"}, {"2"}, {}, {}, {"1"}, {"5"}, {"7"}, {}, {"7"}, {}, {}, {"8"}};
+    EXPECT_EQ(indexed, expected);
+
+    // Without the index (a database not upgraded yet), and with it made again from the rows.
+    for (const char* drop : db().isPostgres()
+                                ? std::vector<const char*>{"DROP INDEX bimar_family_trgm_idx", "DROP INDEX bimar_name_trgm_idx"}
+                                : std::vector<const char*>{"DROP TABLE bimar_search", "DROP TRIGGER bimar_search_insert",
+                                                           "DROP TRIGGER bimar_search_update",
+                                                           "DROP TRIGGER bimar_search_delete"})
+        exec(drop);
+    EXPECT_EQ(run(), expected);
+    auto installed = SchemaInstaller::install(db());
+    ASSERT_TRUE(installed) << installed.message().toStdString();
+    EXPECT_EQ(installed->searchIndex, QStringLiteral("created"));
+    EXPECT_EQ(run(), expected);
+    EXPECT_EQ(SchemaInstaller::install(db())->searchIndex, QStringLiteral("found"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PatientSearchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
