@@ -66,6 +66,11 @@ OFBool WorklistAssociation::checkCalledAETitleAccepted(const OFString& calledAE)
     return OFFalse;
 }
 
+void WorklistAssociation::notifyAssociationAcknowledge()
+{
+    outcome_.accepted = true;
+}
+
 void WorklistAssociation::notifyReleaseRequest()
 {
     noteEnd(QStringLiteral("released"));

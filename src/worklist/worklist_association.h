@@ -20,6 +20,7 @@ public:
         int refused = 0;     // requests answered with a refusal or failure status
         QString lastRefusal; // why the last of them was refused
         QString end;         // released, aborted, refused, or the network's reason
+        bool accepted = false;  // the association was acknowledged
     };
 
     WorklistAssociation(const WorklistServer::Config& config, const WorklistServer::Source& source);
@@ -32,6 +33,7 @@ protected:
     OFCondition handleIncomingCommand(T_DIMSE_Message* message, const DcmPresentationContextInfo& context) override;
     void notifyAssociationRequest(const T_ASC_Parameters& params, DcmSCPActionType& desiredAction) override;
     OFBool checkCalledAETitleAccepted(const OFString& calledAE) override;
+    void notifyAssociationAcknowledge() override;
     void notifyReleaseRequest() override;
     void notifyAbortRequest() override;
     void notifyDIMSEError(const OFCondition& cond) override;

@@ -121,7 +121,9 @@ void WorklistServer::serveConnection(int socket, const QString& peer)
                        .arg(o.echoes)
                        .arg(o.finds)
                        .arg(o.items)
-                       .arg(o.end.isEmpty() ? QStringLiteral("closed") : o.end);
+                       .arg(!o.end.isEmpty() ? o.end
+                            : o.accepted      ? QStringLiteral("closed")
+                                              : QStringLiteral("refused (no service this worklist gives)"));
     if (o.refused > 0)
         line += QStringLiteral(" refused=%1 (%2)").arg(o.refused).arg(o.lastRefusal.isEmpty() ? QStringLiteral("not supported") : o.lastRefusal);
     if (log_)

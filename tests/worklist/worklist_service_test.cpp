@@ -218,9 +218,10 @@ TEST_P(WorklistServiceTest, DevicesFindTheirItemsByTheUsualKeys)
     }
 
     // A date that is not a date is refused with the DICOM status, and the service goes on.
-    const FindResult bad = find({"ScheduledProcedureStepSequence[0].ScheduledProcedureStepStartDate=2024-13"});
+    const FindResult bad =
+        find({"ScheduledProcedureStepSequence[0].ScheduledProcedureStepStartDate=2024-13"}, {"-W", "-v"});
     EXPECT_TRUE(bad.answers.empty());
-    EXPECT_TRUE(bad.output.contains(QStringLiteral("a900"), Qt::CaseInsensitive)) << bad.output.toStdString();
+    EXPECT_TRUE(bad.output.contains(QStringLiteral("DataSetDoesNotMatchSOPClass"))) << bad.output.toStdString();
 
     const QString log = stop();
     EXPECT_EQ(log.count(QStringLiteral("association: ")), int(std::size(cases)) + 1) << log.toStdString();
