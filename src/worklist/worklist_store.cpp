@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -29,7 +30,7 @@ bool nonLatin(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; });
 }
 
-// The services's name, the patient and the doctor are read by code, each once, so a code listed
+// The service's name, the patient and the doctor are read by code, each once, so a code listed
 // twice never repeats a line.
 const QString kColumns = QStringLiteral(
     "e.row, e.rid, e.radif, e.service, e.tservice, e.r_s_m, e.sdate, e.stime, e.sen, e.sex, e.pezeshk, "
