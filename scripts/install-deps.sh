@@ -7,6 +7,7 @@ run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libfreexl-dev libminizip-dev
+  libdcmtk-dev
   fonts-farsiweb fonts-noto-core
   qt6-translations-l10n
 )
@@ -14,6 +15,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql xvfb xauth poppler-utils
   python3
+  dcmtk
 )
 
 packages=("${run_packages[@]}")

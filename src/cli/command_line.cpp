@@ -307,6 +307,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("tariffs"), runTariffs},
         {QStringLiteral("backup"), runBackup},
         {QStringLiteral("restore"), runRestore},
+        {QStringLiteral("worklist"), runWorklist},
     };
     return table;
 }
@@ -357,7 +358,11 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
                "                         totals (radiology report with no job lists the options)\n"
                "  tariffs raise|correct|social-security|set-code ...  tariff maintenance (no job: usage)\n"
                "  backup [FILE]          back the whole database up (default: backupyymmdd.bak here)\n"
-               "  restore FILE           put a backup back, after a backup of the current data here\n";
+               "  restore FILE           put a backup back, after a backup of the current data here\n"
+               "  worklist [--port N] [--aetitle TITLE] [--days D] [--bind ADDR] [--latin]\n"
+               "                         serve today's (and the last D days') admitted lines without an\n"
+               "                         answer to the imaging devices as a DICOM modality worklist, until\n"
+               "                         SIGTERM or SIGINT; one line per association on standard error\n";
         return 0;
     }
     const auto it = commands().find(inv->command);

@@ -36,6 +36,8 @@ int runUpgrade(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runTariffs(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runBackup(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runRestore(const Invocation& inv, QTextStream& out, QTextStream& err);
+// Serves the modality worklist until stopped; built with DCMTK in the worklist library.
+int runWorklist(const Invocation& inv, QTextStream& out, QTextStream& err);
 int runClaimsCombined(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);
 // The jobs of `radiology claims` kept in their own files; args are the job's options.
 int runClaimsReprice(const Invocation& inv, QTextStream& out, QTextStream& err, const QStringList& args);

@@ -315,7 +315,12 @@ QList<Table> buildTables()
     t << table("r_s_properties",
                {flag("a4_radio"), flag("a4_sono"), flag("heder_radio"), flag("heder_sono"), flag("fishpreview"),
                 flag("pasokhpreview"), text("sarbarg"), text("sarbarg_pasokh"), text("techname", 100),
-                text("techorder", 50), text("webopr", 50), text("webpass", 50)},
+                text("techorder", 50), text("webopr", 50), text("webpass", 50),
+                // The modality worklist served to the imaging devices: its AE title, port and
+                // address, and per group the modality and the station's AE title.
+                text("wl_aetitle", 16), integer("wl_port"), text("wl_bind", 64), text("wl_modality_radio", 16),
+                text("wl_modality_mamo", 16), text("wl_modality_sono", 16), text("wl_station_radio", 16),
+                text("wl_station_mamo", 16), text("wl_station_sono", 16)},
                {},
                // Empty titles rather than nulls: a null title stops the settings from loading.
                {{"a4_radio", 0},

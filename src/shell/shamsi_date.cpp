@@ -216,3 +216,20 @@ QString CheckMaskDate(const QString& text)
         return QStringLiteral("0");
     return twoDigits(yy) + u'/' + twoDigits(mm) + u'/' + twoDigits(dd);
 }
+
+QDate toMiladi(const ShamsiDate& s)
+{
+    if (s.month < 1 || s.month > 12 || s.day < 1)
+        return {};
+    const int monthLength = s.month <= 6 ? 31 : s.month <= 11 ? 30 : (IsShamsiLeap(s.year) ? 30 : 29);
+    if (s.day > monthLength)
+        return {};
+    // Whole 33-year cycles first, then the years left one by one (at most 32 of them).
+    const qint64 cycles = floorDiv(s.year - kEpochYear, 33);
+    qint64 days = cycles * kDaysPer33Years;
+    for (int year = int(kEpochYear + 33 * cycles); year < s.year; ++year)
+        days += IsShamsiLeap(year) ? 366 : 365;
+    days += s.month <= 7 ? (s.month - 1) * 31 : 6 * 31 + (s.month - 7) * 30;
+    days += s.day - 1;
+    return QDate::fromJulianDay(epochJulianDay() + days);
+}

@@ -74,3 +74,8 @@ QString FillMaskDate(const QString& text);
 //        day 0, month above 12, day above 31;
 //   otherwise the date as yy/mm/dd with one-digit pairs padded ("02/ 5/ 7" -> "02/05/07").
 QString CheckMaskDate(const QString& text);
+
+// The Gregorian date of a Solar Hijri date (four-digit year), by the same day count as
+// toShamsi, so the two are exact inverses. A date that does not exist (month outside 1..12, a
+// day past the month's end) gives an invalid QDate.
+QDate toMiladi(const ShamsiDate& date);

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -144,6 +145,7 @@ Tr_s_properties::Tr_s_properties(Database& db, QWidget* parent) : QDialog(parent
     layout->addLayout(pairs);
     layout->addLayout(memos);
     layout->addLayout(people);
+    layout->addWidget(makeWorklistBox());
     layout->addLayout(buttons);
 
     SettingsStore store(db_);
@@ -154,6 +156,83 @@ Tr_s_properties::Tr_s_properties(Database& db, QWidget* parent) : QDialog(parent
         loadFailed_ = true;
         loadFailure_ = loaded.status();
     }
+    if (auto worklist = store.loadWorklist())
+        showWorklist(*worklist);
+}
+
+QWidget* Tr_s_properties::makeWorklistBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("ليست کار دستگاهها (DICOM Worklist)"), this);
+    box->setObjectName(QStringLiteral("worklistBox"));
+    auto latinEntry = [box](const char* name, int maxLength) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaxLength(maxLength);
+        edit->setLayoutDirection(Qt::LeftToRight);
+        return edit;
+    };
+    wlAeTitle_ = latinEntry("wl_aetitle", 16);
+    wlAeTitle_->setPlaceholderText(WorklistSettings::defaultAeTitle());
+    wlPort_ = latinEntry("wl_port", 5);
+    wlPort_->setValidator(new QIntValidator(1, 65535, wlPort_));
+    wlPort_->setPlaceholderText(QString::number(WorklistSettings::kDefaultPort));
+    wlBind_ = latinEntry("wl_bind", 64);
+    wlBind_->setPlaceholderText(WorklistSettings::defaultBindAddress());
+
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("عنوان AE:"), box), 0, 0);
+    grid->addWidget(wlAeTitle_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("پورت:"), box), 0, 2);
+    grid->addWidget(wlPort_, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("نشاني شبکه:"), box), 0, 4);
+    grid->addWidget(wlBind_, 0, 5);
+    struct Group {
+        QString caption;
+        const char* modality;
+        const char* station;
+        const char* defaultModality;
+    };
+    const Group groups[] = {{QStringLiteral("راديولوژي"), "wl_modality_radio", "wl_station_radio", "CR"},
+                            {QStringLiteral("ماموگرافي"), "wl_modality_mamo", "wl_station_mamo", "MG"},
+                            {QStringLiteral("سونوگرافي"), "wl_modality_sono", "wl_station_sono", "US"}};
+    for (int i = 0; i < 3; ++i) {
+        wlModality_[i] = latinEntry(groups[i].modality, 16);
+        wlModality_[i]->setPlaceholderText(QString::fromLatin1(groups[i].defaultModality));
+        wlStation_[i] = latinEntry(groups[i].station, 16);
+        grid->addWidget(new QLabel(groups[i].caption + QStringLiteral(" - نوع دستگاه:"), box), i + 1, 0);
+        grid->addWidget(wlModality_[i], i + 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("عنوان AE دستگاه:"), box), i + 1, 2);
+        grid->addWidget(wlStation_[i], i + 1, 3);
+    }
+    return box;
+}
+
+void Tr_s_properties::showWorklist(const WorklistSettings& s)
+{
+    wlAeTitle_->setText(s.aeTitle);
+    wlPort_->setText(s.port > 0 ? QString::number(s.port) : QString());
+    wlBind_->setText(s.bindAddress);
+    const QString modalities[] = {s.modalityRadio, s.modalityMamo, s.modalitySono};
+    const QString stations[] = {s.stationRadio, s.stationMamo, s.stationSono};
+    for (int i = 0; i < 3; ++i) {
+        wlModality_[i]->setText(modalities[i]);
+        wlStation_[i]->setText(stations[i]);
+    }
+}
+
+WorklistSettings Tr_s_properties::worklistValues() const
+{
+    WorklistSettings s;
+    s.aeTitle = wlAeTitle_->text().trimmed();
+    s.port = wlPort_->text().trimmed().toInt();
+    s.bindAddress = wlBind_->text().trimmed();
+    s.modalityRadio = wlModality_[0]->text().trimmed().toUpper();
+    s.modalityMamo = wlModality_[1]->text().trimmed().toUpper();
+    s.modalitySono = wlModality_[2]->text().trimmed().toUpper();
+    s.stationRadio = wlStation_[0]->text().trimmed();
+    s.stationMamo = wlStation_[1]->text().trimmed();
+    s.stationSono = wlStation_[2]->text().trimmed();
+    return s;
 }
 
 QWidget* Tr_s_properties::makePair(const QString& caption, const char* column, const QString& firstText,
@@ -211,9 +290,23 @@ CentreSettings Tr_s_properties::values() const
 void Tr_s_properties::save()
 {
     SettingsStore store(db_);
+    // The worklist's fields are checked first, so a refused one leaves the whole row as it was.
+    const WorklistSettings worklist = worklistValues();
+    if (const Status checked = SettingsStore::checkWorklist(worklist); !checked) {
+        showFailure(this, checked);
+        if (auto* field = findChild<QLineEdit*>(checked.field()))
+            field->setFocus();
+        return;
+    }
     const Status saved = store.save(values());
-    if (!saved)
+    if (!saved) {
         showFailure(this, saved);
+        return;
+    }
+    // An older database without the worklist's columns takes the row's other fields; nothing is
+    // lost as long as no worklist field was filled.
+    if (const Status written = store.saveWorklist(worklist); !written && !(worklist == WorklistSettings{}))
+        showFailure(this, written);
 }
 
 void Tr_s_properties::editLayout(TemplateKind kind)

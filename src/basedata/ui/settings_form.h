@@ -10,10 +10,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 struct CentreSettings;
+struct WorklistSettings;
 
 // The settings form: paper size and heading of answers, print previews, the printed titles, the
-// technical manager and the prescription web service, all in the single settings row; and the
-// editor of the four print layouts.
+// technical manager, the prescription web service and the modality worklist served to the
+// imaging devices, all in the single settings row; and the editor of the four print layouts.
 // Opened modally; a database without the settings row is reported when the form shows, and the
 // form then closes itself.
 class Tr_s_properties : public QDialog {
@@ -39,6 +40,9 @@ private:
                       const QString& secondText, RadioPair* pair);
     void showValues(const CentreSettings& settings);
     CentreSettings values() const;
+    QWidget* makeWorklistBox();
+    void showWorklist(const WorklistSettings& settings);
+    WorklistSettings worklistValues() const;
 
     Database& db_;
     Status loadFailure_;
@@ -50,4 +54,11 @@ private:
     QLineEdit* techOrder_;
     QLineEdit* webOpr_;
     QLineEdit* webPass_;
+    // The worklist: its AE title, port and address; per group (radiology, mammography,
+    // sonography) the modality and the device's AE title.
+    QLineEdit* wlAeTitle_ = nullptr;
+    QLineEdit* wlPort_ = nullptr;
+    QLineEdit* wlBind_ = nullptr;
+    QLineEdit* wlModality_[3] = {};
+    QLineEdit* wlStation_[3] = {};
 };
