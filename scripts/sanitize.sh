@@ -16,8 +16,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
-# The test list is read from the test program at build time, so the build runs under the same
-# options. Line tables are all the reports need of the debugging information (-g1), and much
+# Line tables are all the reports need of the debugging information (-g1), and much
 # quicker to write.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DRADIOLOGY_SANITIZE=ON \
   -DRADIOLOGY_BUILD_TESTS=ON -DRADIOLOGY_WARNINGS_AS_ERRORS=ON >/dev/null
