@@ -57,7 +57,7 @@ commands_on() {
   local today from
   today=$("$radiology" shamsi | cut -d' ' -f2)
   from="${today%/*}/01"
-  step quote --service 1 --count 2
+  step quote --service 1000 --count 2 --discount-percent 10
   step report income --from "$from" --to "$today" --pdf income.pdf --csv income.csv
   step report debtors --from "$from" --to "$today"
   step report cashbox --from "$from" --to "$today"
