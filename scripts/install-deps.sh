@@ -13,6 +13,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql xvfb xauth poppler-utils
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 packages=("${run_packages[@]}")
