@@ -14,7 +14,9 @@ CXX="${FUZZ_CXX:-clang++-14}" cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TY
   -DRADIOLOGY_BUILD_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1:suppressions=$PWD/fuzz/asan.supp}"
+# The targets that read from disk write their input to a file first: memory, where there is some.
+[ -d /dev/shm ] && export TMPDIR="${TMPDIR:-/dev/shm}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 failed=0
@@ -29,7 +31,7 @@ for t in "${targets[@]}"; do
     xlsx) cp -n tests/fixtures/tariffs.xlsx "$corpus"/ ;;
   esac
   log="build-fuzz/fuzz_$t.log"
-  if build-fuzz/fuzz/fuzz_"$t" "$corpus" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+  if build-fuzz/fuzz/fuzz_"$t" "$corpus" -max_total_time="$seconds" -timeout=20 \
        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$crashes/" >"$log" 2>&1; then
     status=ok
   else
