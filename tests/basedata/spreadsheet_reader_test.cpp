@@ -121,15 +121,15 @@ TEST(SpreadsheetReader, CellReferencesPastASheetAreRefusedAndCostNothing)
     };
     const Case refused[] = {
         {"column ZZZZZZ", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"ZZZZZZ2\"><v>1</v></c></row>",
-         "cell ZZZZZZ2"},
-        {"column AAAAAA", "<row r=\"2\"><c r=\"AAAAAA2\"><v>1</v></c></row>", "cell AAAAAA2"},
-        {"one column past XFD", "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>", "cell XFE2"},
-        {"a cell's row past the last", "<row><c r=\"A1048577\"><v>1</v></c></row>", "cell A1048577"},
-        {"a row past the last", "<row r=\"1048577\"><c><v>1</v></c></row>", "row \"1048577\""},
-        {"a row number no integer holds", "<row r=\"99999999999999999999\"><c><v>1</v></c></row>", "row \"99999"},
-        {"row 0", "<row r=\"0\"><c><v>1</v></c></row>", "row \"0\""},
+         "خانه ZZZZZZ2"},
+        {"column AAAAAA", "<row r=\"2\"><c r=\"AAAAAA2\"><v>1</v></c></row>", "خانه AAAAAA2"},
+        {"one column past XFD", "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>", "خانه XFE2"},
+        {"a cell's row past the last", "<row><c r=\"A1048577\"><v>1</v></c></row>", "خانه A1048577"},
+        {"a row past the last", "<row r=\"1048577\"><c><v>1</v></c></row>", "سطر «1048577»"},
+        {"a row number no integer holds", "<row r=\"99999999999999999999\"><c><v>1</v></c></row>", "سطر «99999"},
+        {"row 0", "<row r=\"0\"><c><v>1</v></c></row>", "سطر «0»"},
         {"cells without references past the last column",
-         "<row>" + QByteArray("<c><v>1</v></c>").repeated(16385) + "</row>", "cell 16385 of row 1"},
+         "<row>" + QByteArray("<c><v>1</v></c>").repeated(16385) + "</row>", "خانه 16385 سطر 1"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -138,7 +138,7 @@ TEST(SpreadsheetReader, CellReferencesPastASheetAreRefusedAndCostNothing)
         ASSERT_TRUE(writeXlsx(path, sheetXml(c.rows)));
         auto sheet = SpreadsheetReader::read(path);
         ASSERT_FALSE(sheet.ok());
-        EXPECT_TRUE(sheet.message().contains(QString::fromLatin1(c.words))) << sheet.message().toStdString();
+        EXPECT_TRUE(sheet.message().contains(QString::fromUtf8(c.words))) << sheet.message().toStdString();
         EXPECT_TRUE(sheet.message().contains("XFD")) << sheet.message().toStdString();
         EXPECT_TRUE(sheet.message().contains("wide.xlsx")) << sheet.message().toStdString();
     }
@@ -174,7 +174,7 @@ TEST(SpreadsheetReader, NoInputIsReadPastTheCap)
     const auto refusedAtTheCap = [&](const QString& path) {
         auto sheet = SpreadsheetReader::read(path, cap);
         EXPECT_FALSE(sheet.ok()) << path.toStdString();
-        EXPECT_TRUE(sheet.message().contains("larger than 4 KB")) << sheet.message().toStdString();
+        EXPECT_TRUE(sheet.message().contains(QStringLiteral("بزرگتر از 4 كيلوبايت"))) << sheet.message().toStdString();
     };
     // A device and a pipe have no size to check beforehand.
     refusedAtTheCap(QStringLiteral("/dev/zero"));
