@@ -132,7 +132,30 @@ std::map<QString, qint64> rowCounts(Database& db)
     return counts;
 }
 
-TEST(HostileOptions, EveryOptionTakesHostileValuesWithoutCrashOrHalfWrittenWork)
+// The cases of one command and job ("claims tag", "report income", "backup"), so that each group
+// is a test of its own and the groups run side by side.
+std::string groupOf(const Case& c)
+{
+    const QStringList& a = c.args;
+    const bool job = a.size() > 1 && !a.at(1).startsWith(QLatin1String("--")) && a.at(1) != QLatin1String("@") &&
+                     a.first() != QLatin1String("shamsi") && a.first() != QLatin1String("import-tariffs");
+    QString name = job ? a.at(0) + QLatin1Char('_') + a.at(1) : a.at(0);
+    name.replace(u'-', u'_').replace(u'@', QLatin1String("any"));
+    return name.toStdString();
+}
+
+std::vector<std::string> groups()
+{
+    std::vector<std::string> names;
+    for (const Case& c : cases())
+        if (std::find(names.begin(), names.end(), groupOf(c)) == names.end())
+            names.push_back(groupOf(c));
+    return names;
+}
+
+class HostileOptions : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HostileOptions, EveryOptionTakesHostileValuesWithoutCrashOrHalfWrittenWork)
 {
     TestDatabase t(Engine::Sqlite);
     ASSERT_TRUE(t.ready());
@@ -140,10 +163,12 @@ TEST(HostileOptions, EveryOptionTakesHostileValuesWithoutCrashOrHalfWrittenWork)
     const QString work = t.folder();
     ASSERT_EQ(run({"init", "--config", config}, work, {}).code, 0);
     ASSERT_EQ(run({"demo", "--config", config}, work, {}).code, 0);
-    ASSERT_EQ(run({"demo", "--config", config, "--admissions", "20"}, work, {}).code, 0);
+    ASSERT_EQ(run({"demo", "--config", config, "--admissions", "10"}, work, {}).code, 0);
 
     int tried = 0, refused = 0;
     for (const Case& c : cases()) {
+        if (groupOf(c) != GetParam())
+            continue;
         for (const HostileValue& v : hostileValues()) {
             QStringList args;
             for (const QString& a : c.args)
@@ -177,7 +202,10 @@ TEST(HostileOptions, EveryOptionTakesHostileValuesWithoutCrashOrHalfWrittenWork)
             EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::NoDotAndDotDot), filesBefore) << shown.toStdString();
         }
     }
-    std::cout << "hostile command lines: " << tried << " tried, " << refused << " refused\n";
+    std::cout << "hostile command lines of " << GetParam() << ": " << tried << " tried, " << refused << " refused\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostileOptions, ::testing::ValuesIn(groups()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
