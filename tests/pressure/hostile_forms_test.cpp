@@ -12,7 +12,6 @@
 #include "shell/ui/tmymsg1.h"
 #include "support/demo_desk.h"
 #include "support/form_driver.h"
-#include "support/modal_watch.h"
 #include "support/test_database.h"
 
 #include <QAbstractItemView>
@@ -196,15 +195,19 @@ TEST_P(HostileFormsTest, EveryFieldTakesHostileTextAndStoresItAsTypedOrRefusesIt
 {
     if (!t)
         return;
-    auto session = openDemoDesk(db());
+    Database& db = t->db();
+    auto session = openDemoDesk(db);
     ASSERT_TRUE(session);
     registerScreens();
-    const QStringList tables = db().tables();
-    const QStringList views = db().views();
+    const QStringList tables = db.tables();
+    const QStringList views = db.views();
 
+    // The main menu the forms open over, as in the program.
+    QWidget menu;
+    menu.show();
     int opened = 0, fieldsTried = 0, messages = 0;
     for (const Screen& screen : screens()) {
-        const Snapshot before = snapshot(db());
+        const Snapshot before = snapshot(db);
         size_t next = 0;
         for (int attempt = 0; attempt < 12 && next < hostileValues().size(); ++attempt) {
             const size_t startedAt = next;
@@ -220,13 +223,17 @@ TEST_P(HostileFormsTest, EveryFieldTakesHostileTextAndStoresItAsTypedOrRefusesIt
                 driving = false;
             };
             // The form, once it shows (modal or not), is driven from the event loop; every other
-            // window over it is recorded and closed.
-            ModalWatch watch([&](QWidget* w) {
-                if (w == form)
+            // window over it is closed. The same window may open again at once (a dialog the form
+            // keeps), so each tick looks afresh rather than once per window.
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w || w == form || !w->isVisible())
                     return;
                 if (!form && !isMessage(w) && !existing.contains(w)) {
-                    QTimer::singleShot(0, w, [&, w] { drive(w); });
                     form = w;
+                    QTimer::singleShot(0, w, [&, w] { drive(w); });
                     return;
                 }
                 ++messages;
@@ -235,9 +242,10 @@ TEST_P(HostileFormsTest, EveryFieldTakesHostileTextAndStoresItAsTypedOrRefusesIt
                 else
                     w->close();
             });
+            watch.start();
             QElapsedTimer clock;
             clock.start();
-            screen.open(*session, nullptr);
+            screen.open(*session, &menu);
             if (!form) {
                 // A form shown beside the menu: drive it now.
                 for (QWidget* w : QApplication::topLevelWidgets())
@@ -250,7 +258,7 @@ TEST_P(HostileFormsTest, EveryFieldTakesHostileTextAndStoresItAsTypedOrRefusesIt
             EXPECT_LT(clock.elapsed(), 120000) << screen.form;
             // Whatever the form left open (previews, lists) goes before the next form.
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (!existing.contains(w) && !w->parentWidget()) {
+                if (!existing.contains(w) && (!w->parentWidget() || w->parentWidget() == &menu)) {
                     w->close();
                     w->deleteLater();
                 }
@@ -262,9 +270,9 @@ TEST_P(HostileFormsTest, EveryFieldTakesHostileTextAndStoresItAsTypedOrRefusesIt
         }
 
         // The schema is whole, and what the form stored is what was typed.
-        EXPECT_EQ(db().tables(), tables) << screen.form;
-        EXPECT_EQ(db().views(), views) << screen.form;
-        const Snapshot after = snapshot(db());
+        EXPECT_EQ(db.tables(), tables) << screen.form;
+        EXPECT_EQ(db.views(), views) << screen.form;
+        const Snapshot after = snapshot(db);
         for (const auto& [table, rows] : before) {
             const auto found = after.find(table);
             ASSERT_NE(found, after.end()) << screen.form << ": " << table.toStdString();
