@@ -104,8 +104,10 @@ std::vector<Damage> damages()
         {"xls_random", "t.xls", fixed(QByteArray::fromHex("D0CF11E0A1B11AE1") + randomBytes(20000, 2)), importCsv},
         {"xls_truncated", "t.xls", fixed(xls.left(xls.size() / 2)), importCsv},
         {"xls_truncated_correction", "t.xls", fixed(xls.left(700)), correct},
-        // A workbook on which the FreeXL library reads past its own buffer (found by fuzzing).
+        // Workbooks on which the FreeXL library reads past its own buffers (found by fuzzing; the
+        // second faults under AddressSanitizer inside the library's memcpy).
         {"xls_freexl_overread", "t.xls", fixed(readAll(fixturePath(__FILE__, "freexl-overread.xls"))), correct},
+        {"xls_freexl_segv", "t.xls", fixed(readAll(fixturePath(__FILE__, "freexl-segv.xls"))), importCsv},
         {"xlsx_truncated", "t.xlsx", fixed(xlsx.left(xlsx.size() / 2)), importCsv},
         {"xlsx_garbage_xml", "t.xlsx",
          [](const QString& dir) {
