@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build and run ("run"), or also to be tested
-# ("test"). Only missing packages are installed, so a second run costs nothing.
+# ("test"), or also to be fuzzed ("fuzz"). Only missing packages are installed, so a second run costs nothing.
 set -euo pipefail
 
 run_packages=(
@@ -17,11 +17,16 @@ test_packages=(
   python3
   dcmtk
 )
+# The fuzz targets are built with clang's libFuzzer (scripts/fuzz.sh).
+fuzz_packages=(
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+)
 
 packages=("${run_packages[@]}")
-if [ "${1:-run}" = "test" ]; then
-  packages+=("${test_packages[@]}")
-fi
+case "${1:-run}" in
+  test) packages+=("${test_packages[@]}") ;;
+  fuzz) packages+=("${test_packages[@]}" "${fuzz_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,16 +18,16 @@ QString sizeText(qint64 bytes)
 {
     constexpr qint64 kb = 1024;
     if (bytes % (kb * kb) == 0)
-        return QStringLiteral("%1 MB").arg(bytes / (kb * kb));
+        return QStringLiteral("%1 مگابايت").arg(bytes / (kb * kb));
     if (bytes % kb == 0)
-        return QStringLiteral("%1 KB").arg(bytes / kb);
-    return QStringLiteral("%1 bytes").arg(bytes);
+        return QStringLiteral("%1 كيلوبايت").arg(bytes / kb);
+    return QStringLiteral("%1 بايت").arg(bytes);
 }
 
 Status overTheCap(const QString& file, qint64 maxBytes)
 {
-    return Status::failure(QStringLiteral("%1 is larger than %2, the most a sheet may hold; no tariff book or "
-                                          "price sheet comes near that")
+    return Status::failure(QStringLiteral("%1 بزرگتر از %2 است، بيشترين اندازه اي كه يك صفحه گسترده مي تواند داشته باشد؛ "
+                                          "هيچ فهرست تعرفه يا قيمتي به اين اندازه نمي رسد")
                                .arg(file, sizeText(maxBytes)));
 }
 
@@ -68,8 +68,8 @@ Result<Sheet> assemble(Sheet::Kind kind, std::vector<RawRecord> records, const Q
             continue;
         cells += last + 1;
         if (cells > SpreadsheetReader::kMaxCells)
-            return Status::failure(QStringLiteral("%1: the sheet holds more than %2 cells up to its last named "
-                                                  "column (line %3); no tariff book or price sheet comes near that")
+            return Status::failure(QStringLiteral("%1: صفحه تا آخرين ستون نام دار خود بيش از %2 خانه دارد (سطر %3)؛ "
+                                                  "هيچ فهرست تعرفه يا قيمتي به اين اندازه نمي رسد")
                                        .arg(file)
                                        .arg(SpreadsheetReader::kMaxCells)
                                        .arg(r.line));
@@ -122,7 +122,7 @@ Result<Sheet> readXls(const QString& path)
     if (rc != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        return Status::failure(QStringLiteral("%1: not a readable .xls workbook (FreeXL error %2)").arg(file).arg(rc));
+        return Status::failure(QStringLiteral("%1: فايل xls. خوانا نيست (خطاي FreeXL شماره %2)").arg(file).arg(rc));
     }
     struct Closer {
         const void* h;
@@ -133,7 +133,7 @@ Result<Sheet> readXls(const QString& path)
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return Status::failure(QStringLiteral("%1: the workbook has no readable sheet").arg(file));
+        return Status::failure(QStringLiteral("%1: فايل هيچ صفحه خوانايي ندارد").arg(file));
 
     // The dimensions are what the file claims: only the cells it holds are kept.
     std::vector<RawRecord> records;
@@ -255,7 +255,7 @@ Result<QStringList> sharedStrings(const QByteArray& bytes)
             strings << stringItem(xml);
     }
     if (xml.hasError())
-        return Status::failure(QStringLiteral("the shared strings are damaged: %1").arg(xml.errorString()));
+        return Status::failure(QStringLiteral("متن هاي مشترك فايل آسيب ديده است: %1").arg(xml.errorString()));
     return strings;
 }
 
@@ -329,8 +329,8 @@ CellReference cellReference(QStringView reference)
 
 Status beyondTheSheet(const QString& file, const QString& what)
 {
-    return Status::failure(QStringLiteral("%1: %2 lies beyond the last column (XFD, %3) or row (%4) a sheet can "
-                                          "have; the workbook is damaged")
+    return Status::failure(QStringLiteral("%1: %2 بيرون از آخرين ستون (XFD، %3) يا سطر (%4) يك صفحه است؛ "
+                                          "فايل آسيب ديده است")
                                .arg(file, what)
                                .arg(SpreadsheetReader::kMaxColumns)
                                .arg(SpreadsheetReader::kMaxRows));
@@ -341,13 +341,13 @@ Result<Sheet> readXlsx(const QString& path, qint64 maxBytes)
     const QString file = QFileInfo(path).fileName();
     ZipFile zip(path, maxBytes);
     if (!zip.isOpen())
-        return Status::failure(QStringLiteral("%1: not a readable .xlsx workbook").arg(file));
+        return Status::failure(QStringLiteral("%1: فايل xlsx. خوانا نيست").arg(file));
     const auto refusal = [&](ZipFile::Read read, const QString& part) -> Status {
         if (read == ZipFile::Read::TooLarge)
-            return overTheCap(QStringLiteral("%1: the part %2").arg(file, part), maxBytes);
+            return overTheCap(QStringLiteral("%1: بخش %2").arg(file, part), maxBytes);
         if (read == ZipFile::Read::Damaged)
-            return Status::failure(QStringLiteral("%1: the part %2 of the workbook is damaged").arg(file, part));
-        return Status::failure(QStringLiteral("%1: the workbook has no readable sheet").arg(file));
+            return Status::failure(QStringLiteral("%1: بخش %2 فايل آسيب ديده است").arg(file, part));
+        return Status::failure(QStringLiteral("%1: فايل هيچ صفحه خوانايي ندارد").arg(file));
     };
     QStringList strings;
     QByteArray bytes;
@@ -378,11 +378,11 @@ Result<Sheet> readXlsx(const QString& path, qint64 maxBytes)
         } else {
             const CellReference ref = cellReference(r);
             if (ref.beyondSheet || ref.column >= 0 || ref.row < 1)
-                return beyondTheSheet(file, QStringLiteral("row \"%1\"").arg(r.left(20)));
+                return beyondTheSheet(file, QStringLiteral("سطر «%1»").arg(r.left(20)));
             row.line = ref.row;
         }
         if (row.line > SpreadsheetReader::kMaxRows)
-            return beyondTheSheet(file, QStringLiteral("row %1").arg(row.line));
+            return beyondTheSheet(file, QStringLiteral("سطر %1").arg(row.line));
         nextLine = row.line + 1;
         int nextColumn = 0;
         // Read the row's cells up to its end tag.
@@ -396,10 +396,10 @@ Result<Sheet> readXlsx(const QString& path, qint64 maxBytes)
             const auto reference = attrs.value(QLatin1String("r"));
             const CellReference ref = cellReference(reference);
             if (ref.beyondSheet)
-                return beyondTheSheet(file, QStringLiteral("cell %1").arg(reference.left(20)));
+                return beyondTheSheet(file, QStringLiteral("خانه %1").arg(reference.left(20)));
             const int column = ref.column >= 0 ? ref.column : nextColumn;
             if (column >= SpreadsheetReader::kMaxColumns)
-                return beyondTheSheet(file, QStringLiteral("cell %1 of row %2").arg(column + 1).arg(row.line));
+                return beyondTheSheet(file, QStringLiteral("خانه %1 سطر %2").arg(column + 1).arg(row.line));
             nextColumn = column + 1;
             const QString type = attrs.value(QLatin1String("t")).toString();
             QString value;
@@ -440,7 +440,7 @@ Result<Sheet> readXlsx(const QString& path, qint64 maxBytes)
             records.push_back(std::move(row));
     }
     if (xml.hasError())
-        return Status::failure(QStringLiteral("%1: the sheet is damaged: %2").arg(file, xml.errorString()));
+        return Status::failure(QStringLiteral("%1: صفحه آسيب ديده است: %2").arg(file, xml.errorString()));
     return assemble(Sheet::Kind::Xlsx, std::move(records), file);
 }
 
@@ -450,25 +450,25 @@ Status undecodable(const QString& file, const DecodedTextFile& d)
     using Problem = DecodedTextFile::Problem;
     switch (d.problem) {
     case Problem::Binary:
-        return Status::failure(QStringLiteral("%1 is neither a spreadsheet nor text").arg(file));
+        return Status::failure(QStringLiteral("%1 نه صفحه گسترده است و نه فايل متني").arg(file));
     case Problem::BadAfterUtf8Mark:
-        return Status::failure(QStringLiteral("%1: line %2 is not UTF-8 text, though the file begins with the "
-                                              "UTF-8 mark; nothing was read")
+        return Status::failure(QStringLiteral("%1: فايل با نشانه UTF-8 آغاز مي شود اما سطر %2 آن متن UTF-8 نيست؛ "
+                                              "چيزي خوانده نشد")
                                    .arg(file)
                                    .arg(d.line));
     case Problem::BadUtf16:
-        return Status::failure(QStringLiteral("%1 begins with the UTF-16 mark but is not UTF-16 text; nothing was read")
+        return Status::failure(QStringLiteral("%1 با نشانه UTF-16 آغاز مي شود اما متن UTF-16 درستي نيست؛ چيزي خوانده نشد")
                                    .arg(file));
     case Problem::Mixed:
-        return Status::failure(QStringLiteral("%1 mixes encodings: line %2 is Windows-1256 text and line %3 UTF-8 "
-                                              "text; save the whole file in one encoding (UTF-8 is best); nothing "
-                                              "was read")
+        return Status::failure(QStringLiteral("%1 دو نوع متن دارد: سطر %2 به Windows-1256 و سطر %3 به UTF-8 نوشته شده "
+                                              "است؛ فايل را يكسره به يك شكل (بهتر از همه UTF-8) ذخيره كنيد؛ چيزي "
+                                              "خوانده نشد")
                                    .arg(file)
                                    .arg(d.line)
                                    .arg(d.otherLine));
     case Problem::NotWindows1256:
-        return Status::failure(QStringLiteral("%1: line %2 is neither UTF-8 nor Persian Windows-1256 text; save the "
-                                              "file as UTF-8; nothing was read")
+        return Status::failure(QStringLiteral("%1: سطر %2 نه UTF-8 است و نه متن فارسي Windows-1256؛ فايل را به UTF-8 "
+                                              "ذخيره كنيد؛ چيزي خوانده نشد")
                                    .arg(file)
                                    .arg(d.line));
     case Problem::None: break;
@@ -537,9 +537,9 @@ Result<Sheet> parseCsvText(const QByteArray& bytes, const QString& file)
                 QString after;
                 for (qsizetype j = i; j < text.size() && j < i + 10 && text.at(j) != u'\r' && text.at(j) != u'\n'; ++j)
                     after += text.at(j);
-                return Status::failure(QStringLiteral("%1: line %2: a quoted cell is followed by other text (\"%3\"%4); "
-                                                      "a quote inside a quoted cell is written twice (\"\"); nothing "
-                                                      "was read")
+                return Status::failure(QStringLiteral("%1: سطر %2: پس از خانه ميان گيومه متن ديگري آمده است (\"%3\"%4)؛ "
+                                                      "گيومه درون خانه ميان گيومه دو بار نوشته مي شود (\"\")؛ چيزي "
+                                                      "خوانده نشد")
                                            .arg(file)
                                            .arg(line)
                                            .arg(cell.left(40), after));
@@ -554,7 +554,7 @@ Result<Sheet> parseCsvText(const QByteArray& bytes, const QString& file)
         }
     }
     if (quoted)
-        return Status::failure(QStringLiteral("%1: line %2: a quoted cell is never closed").arg(file).arg(quoteLine));
+        return Status::failure(QStringLiteral("%1: سطر %2: گيومه خانه بسته نشده است").arg(file).arg(quoteLine));
     if (!cell.isEmpty() || !record.cells.empty() || column > 0)
         endRecord();
 
@@ -568,7 +568,7 @@ Result<Sheet> parseCsvText(const QByteArray& bytes, const QString& file)
 
 Result<Sheet> SpreadsheetReader::parseCsv(const QByteArray& bytes)
 {
-    return parseCsvText(bytes, QStringLiteral("the sheet"));
+    return parseCsvText(bytes, QStringLiteral("صفحه"));
 }
 
 Result<Sheet> SpreadsheetReader::read(const QString& path, qint64 maxBytes)
@@ -576,7 +576,7 @@ Result<Sheet> SpreadsheetReader::read(const QString& path, qint64 maxBytes)
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return Status::failure(QStringLiteral("فايل %1 باز نشد: %2").arg(path, file.errorString()));
     const QByteArray magic = file.peek(8);
     Result<Sheet> sheet = Status::failure(QString());
     if (magic.startsWith("PK\x03\x04")) {
@@ -594,7 +594,7 @@ Result<Sheet> SpreadsheetReader::read(const QString& path, qint64 maxBytes)
         while (bytes.size() <= maxBytes) {
             const qint64 n = file.read(buffer, qMin<qint64>(sizeof buffer, maxBytes + 1 - bytes.size()));
             if (n < 0)
-                return Status::failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+                return Status::failure(QStringLiteral("فايل %1 خوانده نشد: %2").arg(path, file.errorString()));
             if (n == 0)
                 break;
             bytes.append(buffer, n);
@@ -604,6 +604,6 @@ Result<Sheet> SpreadsheetReader::read(const QString& path, qint64 maxBytes)
         sheet = parseCsvText(bytes, name);
     }
     if (sheet && sheet->header.isEmpty())
-        return Status::failure(QStringLiteral("%1 holds no rows").arg(name));
+        return Status::failure(QStringLiteral("%1 هيچ سطري ندارد").arg(name));
     return sheet;
 }

@@ -320,7 +320,11 @@ Result<Merged> readAndMerge(const QStringList& inputs, const QString& output)
             return Status::failure(merge_text::unreadable.arg(shown, QStringLiteral("پوشه است، نه فايل")));
         if (!file.open(QIODevice::ReadOnly))
             return Status::failure(merge_text::unreadable.arg(shown, file.errorString()));
-        read.push_back({path, file.readAll()});
+        // A month's claim of a large centre is a few megabytes; anything past the cap is not a
+        // claim file, and reading it whole would only exhaust the memory.
+        read.push_back({path, file.read(kMaxFileBytes + 1)});
+        if (read.back().bytes.size() > kMaxFileBytes)
+            return Status::failure(merge_text::tooLarge.arg(shown).arg(kMaxFileBytes / (1024 * 1024)));
         if (file.error() != QFileDevice::NoError)
             return Status::failure(merge_text::unreadable.arg(shown, file.errorString()));
     }

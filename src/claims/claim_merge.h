@@ -56,6 +56,9 @@ struct Merged {
 // prescriptions gives its header and nothing else.
 Result<Merged> merge(const std::vector<MergeInput>& inputs);
 
+// The most of a file the merge reads: far more than any month's claim file.
+inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+
 // Reads the files and merges them in memory; writes nothing. Refuses no input, no output, an
 // input that is missing or unreadable, and an input that is the output itself (under any name).
 Result<Merged> readAndMerge(const QStringList& inputs, const QString& output);
@@ -75,6 +78,8 @@ inline const QString noOutput = QStringLiteral("مسير و نام فايل اص
 inline const QString inputIsOutput = QStringLiteral("فايل %1 همان فايل اصلي (خروجي) است و نمي تواند اضافه شود");
 inline const QString missing = QStringLiteral("فايل %1 وجود ندارد");
 inline const QString unreadable = QStringLiteral("فايل %1 خوانده نشد: %2");
+// %1: the file, %2: the cap in megabytes.
+inline const QString tooLarge = QStringLiteral("فايل %1 بزرگتر از %2 مگابايت است و ديسکت بيمه نيست");
 // %1: the file, %2: the line number, %3: what is wrong there.
 inline const QString notTagFile = QStringLiteral("فايل %1 ديسکت بيمه نيست (سطر %2: %3)");
 // The insurer the list is for.

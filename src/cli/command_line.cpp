@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -291,6 +292,51 @@ namespace {
 
 using Command = std::function<int(const Invocation&, QTextStream&, QTextStream&)>;
 
+// A character a reason cannot show as it is: a control character (a line break would split the
+// one-line reason, an escape would reach the terminal) or half a surrogate pair.
+bool unshowable(QChar c) { return c.category() == QChar::Other_Control || c.isSurrogate(); }
+
+// The value as a reason shows it: unshowable characters written as escapes (\n, \x1b), and a
+// page of text cut to its beginning and its length.
+QString shownValue(const QString& value)
+{
+    constexpr qsizetype kShown = 60;
+    QString shown;
+    for (QChar c : value.left(kShown)) {
+        if (c == u'\n')
+            shown += QLatin1String("\\n");
+        else if (c == u'\r')
+            shown += QLatin1String("\\r");
+        else if (c == u'\t')
+            shown += QLatin1String("\\t");
+        else if (unshowable(c))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    if (value.size() > kShown)
+        shown += QStringLiteral("… (%1 نويسه)").arg(value.size());
+    return shown;
+}
+
+// What a command said on standard error, each value of the command line it repeats shown so that
+// the reason stays one readable line; the lines the command itself ended are kept.
+QString readable(QString said, QStringList args)
+{
+    std::sort(args.begin(), args.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& a : args) {
+        const bool plain = a.size() <= 60 && std::none_of(a.begin(), a.end(), unshowable);
+        if (!plain)
+            said.replace(a, shownValue(a));
+    }
+    // What a command repeats of a value only in part.
+    QString out;
+    for (QChar c : said) {
+        out += c == u'\n' || !unshowable(c) ? QString(c) : shownValue(QString(c));
+    }
+    return out;
+}
+
 const std::map<QString, Command>& commands()
 {
     static const std::map<QString, Command> table = {
@@ -324,7 +370,7 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     auto inv = parseArgs(args);
     if (!inv) {
-        err << inv.message() << "\n";
+        err << readable(inv.message() + QLatin1Char('\n'), args);
         return 2;
     }
     if (inv->command == QLatin1String("help") || inv->command == QLatin1String("--help")) {
@@ -367,8 +413,16 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const auto it = commands().find(inv->command);
     if (it == commands().end()) {
-        err << "unknown command: " << inv->command << " (try: radiology help)\n";
+        err << readable(QStringLiteral("unknown command: %1 (try: radiology help)\n").arg(inv->command), args);
         return 2;
     }
-    return it->second(*inv, out, err);
+    // A reason often repeats the value it refuses: it is kept until the command ends, so that such
+    // a value can be shown safely. Progress lines do not come this way.
+    QString said;
+    QTextStream captured(&said);
+    const int code = it->second(*inv, out, captured);
+    captured.flush();
+    err << readable(said, args);
+    err.flush();
+    return code;
 }

@@ -5,6 +5,7 @@
 #include "shell/database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -199,9 +200,12 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     auto saved = write(db, freePath(safetyFolder, *name), progress);
     if (!saved)
         return refusal(saved.message());
-    // A desk may have started while the safety backup was written.
-    if (Status alone = refuseWhileOthersConnected(db); !alone)
+    // A desk may have started while the safety backup was written; the data stays as it was, so
+    // its safety copy is not left behind.
+    if (Status alone = refuseWhileOthersConnected(db); !alone) {
+        QFile::remove(saved->path);
         return alone;
+    }
 
     // One transaction: a file that fails half-way (cut short, damaged inside) leaves every table
     // as it was. Once begun it is not stopped.

@@ -249,8 +249,13 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     // From here the work is not stopped half-way.
     if (progress)
         progress(0, 0);
-    if (Status swapped = swapIn(db, staged); !swapped)
+    if (Status swapped = swapIn(db, staged); !swapped) {
+        // Refused before the data was touched (another program has the database open): the
+        // safety copy of data that stays as it was is not left behind.
+        if (!swapped.isSystemFailure())
+            QFile::remove(saved->path);
         return swapped;
+    }
     return backup::Restored{from, saved->path};
 }
 

@@ -235,6 +235,34 @@ bool changesSchema(const QString& sql)
     return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER"))
            || head.startsWith(QLatin1String("DROP"));
 }
+
+// A text neither engine keeps as typed: a NUL character (PostgreSQL refuses it; elsewhere it ends
+// the text) or half of a surrogate pair (no encoding can write it, so it would come back as
+// another letter). Such text arrives only by pasting; it is refused with the text it came in.
+Status storable(const QVariantList& values)
+{
+    for (const QVariant& v : values) {
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString text = v.toString();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (!c.isNull() && !c.isSurrogate())
+                continue;
+            QString shown;
+            for (QChar k : text.left(40))
+                shown += k.isPrint() ? k : QChar(u'?');
+            return Status::failure(QStringLiteral("متن «%1%2» نويسه اي دارد كه نگه داشته نمي شود (نويسه تهي يا "
+                                                  "نيمه يك نويسه)؛ آن را پاك كنيد و دوباره بنويسيد")
+                                       .arg(shown, text.size() > 40 ? QStringLiteral("…") : QString()));
+        }
+    }
+    return Status::success();
+}
 }  // namespace
 
 bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const QVariantList& values,
@@ -302,6 +330,8 @@ bool Database::run(QSqlQuery*& used, QSqlQuery& plain, const QString& sql, const
 
 Result<Rows> Database::query(const QString& sql, const QVariantList& values)
 {
+    if (Status s = storable(values); !s)
+        return s;
     QSqlQuery plain(handle());
     QSqlQuery* q = nullptr;
     QString error;
@@ -332,6 +362,8 @@ Result<Rows> Database::query(const QString& sql, const QVariantList& values)
 
 Result<int> Database::exec(const QString& sql, const QVariantList& values)
 {
+    if (Status s = storable(values); !s)
+        return s;
     QSqlQuery plain(handle());
     QSqlQuery* q = nullptr;
     QString error;

@@ -121,15 +121,15 @@ TEST(SpreadsheetReader, CellReferencesPastASheetAreRefusedAndCostNothing)
     };
     const Case refused[] = {
         {"column ZZZZZZ", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"ZZZZZZ2\"><v>1</v></c></row>",
-         "cell ZZZZZZ2"},
-        {"column AAAAAA", "<row r=\"2\"><c r=\"AAAAAA2\"><v>1</v></c></row>", "cell AAAAAA2"},
-        {"one column past XFD", "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>", "cell XFE2"},
-        {"a cell's row past the last", "<row><c r=\"A1048577\"><v>1</v></c></row>", "cell A1048577"},
-        {"a row past the last", "<row r=\"1048577\"><c><v>1</v></c></row>", "row \"1048577\""},
-        {"a row number no integer holds", "<row r=\"99999999999999999999\"><c><v>1</v></c></row>", "row \"99999"},
-        {"row 0", "<row r=\"0\"><c><v>1</v></c></row>", "row \"0\""},
+         "خانه ZZZZZZ2"},
+        {"column AAAAAA", "<row r=\"2\"><c r=\"AAAAAA2\"><v>1</v></c></row>", "خانه AAAAAA2"},
+        {"one column past XFD", "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>", "خانه XFE2"},
+        {"a cell's row past the last", "<row><c r=\"A1048577\"><v>1</v></c></row>", "خانه A1048577"},
+        {"a row past the last", "<row r=\"1048577\"><c><v>1</v></c></row>", "سطر «1048577»"},
+        {"a row number no integer holds", "<row r=\"99999999999999999999\"><c><v>1</v></c></row>", "سطر «99999"},
+        {"row 0", "<row r=\"0\"><c><v>1</v></c></row>", "سطر «0»"},
         {"cells without references past the last column",
-         "<row>" + QByteArray("<c><v>1</v></c>").repeated(16385) + "</row>", "cell 16385 of row 1"},
+         "<row>" + QByteArray("<c><v>1</v></c>").repeated(16385) + "</row>", "خانه 16385 سطر 1"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -138,7 +138,7 @@ TEST(SpreadsheetReader, CellReferencesPastASheetAreRefusedAndCostNothing)
         ASSERT_TRUE(writeXlsx(path, sheetXml(c.rows)));
         auto sheet = SpreadsheetReader::read(path);
         ASSERT_FALSE(sheet.ok());
-        EXPECT_TRUE(sheet.message().contains(QString::fromLatin1(c.words))) << sheet.message().toStdString();
+        EXPECT_TRUE(sheet.message().contains(QString::fromUtf8(c.words))) << sheet.message().toStdString();
         EXPECT_TRUE(sheet.message().contains("XFD")) << sheet.message().toStdString();
         EXPECT_TRUE(sheet.message().contains("wide.xlsx")) << sheet.message().toStdString();
     }
@@ -174,7 +174,7 @@ TEST(SpreadsheetReader, NoInputIsReadPastTheCap)
     const auto refusedAtTheCap = [&](const QString& path) {
         auto sheet = SpreadsheetReader::read(path, cap);
         EXPECT_FALSE(sheet.ok()) << path.toStdString();
-        EXPECT_TRUE(sheet.message().contains("larger than 4 KB")) << sheet.message().toStdString();
+        EXPECT_TRUE(sheet.message().contains(QStringLiteral("بزرگتر از 4 كيلوبايت"))) << sheet.message().toStdString();
     };
     // A device and a pipe have no size to check beforehand.
     refusedAtTheCap(QStringLiteral("/dev/zero"));
@@ -244,15 +244,15 @@ TEST(SpreadsheetReader, DecidesTheCsvEncodingForTheWholeFileAndSaysWhichItRead)
     };
     const Refused refused[] = {
         {"one Windows-1256 line", "code,title\n1," + persian.toUtf8() + "\n2," + cp1256 + "\n",
-         "line 3 is Windows-1256 text and line 2 UTF-8"},
-        {"a mark, then a stray byte", QByteArray("\xEF\xBB\xBF") + "code,title\n1,a\xE1\n", "line 2 is not UTF-8"},
-        {"Latin-1", "code,title\n1,d\xE9j\xE0 vu\n", "line 2 is neither UTF-8 nor Persian Windows-1256"},
+         "سطر 3 به Windows-1256 و سطر 2 به UTF-8"},
+        {"a mark, then a stray byte", QByteArray("\xEF\xBB\xBF") + "code,title\n1,a\xE1\n", "سطر 2 آن متن UTF-8 نيست"},
+        {"Latin-1", "code,title\n1,d\xE9j\xE0 vu\n", "سطر 2 نه UTF-8 است و نه متن فارسي Windows-1256"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
         auto sheet = SpreadsheetReader::parseCsv(r.bytes);
         ASSERT_FALSE(sheet.ok());
-        EXPECT_TRUE(sheet.message().contains(QString::fromLatin1(r.words))) << sheet.message().toStdString();
+        EXPECT_TRUE(sheet.message().contains(QString::fromUtf8(r.words))) << sheet.message().toStdString();
     }
 }
 
@@ -282,7 +282,7 @@ TEST(SpreadsheetReader, CsvQuotingSeparatorsAndLineNumbers)
 
     auto open = SpreadsheetReader::parseCsv("a,b\n1,\"never\nclosed\n");
     ASSERT_FALSE(open.ok());
-    EXPECT_TRUE(open.message().contains("line 2")) << open.message().toStdString();
+    EXPECT_TRUE(open.message().contains(QStringLiteral("سطر 2"))) << open.message().toStdString();
 
     // Blanks may follow a closing quote; text may not: "q"uote is a mistyped cell, not quote.
     auto blanks = SpreadsheetReader::parseCsv("a,b,c\n1,\"x\"  ,y\n");
@@ -291,8 +291,8 @@ TEST(SpreadsheetReader, CsvQuotingSeparatorsAndLineNumbers)
     for (const char* csv : {"a,b\n1,ok\n2,\"q\"uote\n", "a;b\r\n1;ok\r\n2;\"q\"\"\"x\r\n"}) {
         auto stray = SpreadsheetReader::parseCsv(csv);
         ASSERT_FALSE(stray.ok()) << csv;
-        EXPECT_TRUE(stray.message().contains("line 3")) << stray.message().toStdString();
-        EXPECT_TRUE(stray.message().contains("quoted cell")) << stray.message().toStdString();
+        EXPECT_TRUE(stray.message().contains(QStringLiteral("سطر 3"))) << stray.message().toStdString();
+        EXPECT_TRUE(stray.message().contains(QStringLiteral("خانه ميان گيومه"))) << stray.message().toStdString();
     }
 }
 

@@ -143,7 +143,7 @@ TEST(BaseDataCommands, BadArgumentsGiveOneLineReasons)
         {{"import-tariffs", xlsx, "--version", "0", "--config", cnf}, "positive"},
         {{"import-tariffs", "/nonexistent/book.xlsx", "--version", "3", "--config", cnf}, "book.xlsx"},
         // A device has no size to check: reading stops at the cap (it once ran out of memory).
-        {{"import-tariffs", "/dev/zero", "--version", "3", "--config", cnf}, "larger than 64 MB"},
+        {{"import-tariffs", "/dev/zero", "--version", "3", "--config", cnf}, "بزرگتر از 64 مگابايت"},
         {{"demo", "extra", "--config", cnf}, "unknown option"},
         {{"demo", "--admissions", "x", "--config", cnf}, "whole number"},
         // A database without tables yet.

@@ -186,8 +186,10 @@ TEST_P(BackupTest, RestoreIsRefusedWhileAnotherSessionIsConnected)
 
     std::unique_ptr<Database> desk = t->openAnother();
     ASSERT_NE(desk, nullptr);
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
     auto refused = backup::restore(db(), good, folder.path());
     ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), files) << "a safety backup of unchanged data was left";
     // One other session: the desk.
     const QString expected =
         GetParam() == Engine::Postgres ? backup_text::otherSessions.arg(1) : backup_text::otherPrograms;

@@ -33,6 +33,26 @@ TEST_P(DatabaseTest, BoundValuesAreTakenLiterally)
     EXPECT_EQ(rows->value(0, "code").toInt(), 1);
 }
 
+// Every other character is kept as it came, control characters and direction marks included; a
+// NUL or half a surrogate pair, which no engine can keep as typed, is refused with the text and
+// nothing is written. A whole pair (an emoji) is a letter like any other.
+TEST_P(DatabaseTest, TextAnEngineCannotKeepIsRefusedNotAltered)
+{
+    Database& db = t->db();
+    const QString kept = QStringLiteral("a\tb\r\n\x1b[2J \u200F\u202B\u202C ۱۲ ١٢ ") + QString::fromUcs4(U"\U0001F600");
+    ASSERT_TRUE(db.exec("INSERT INTO notes (code, body) VALUES (?, ?)", {1, kept}).ok());
+    EXPECT_EQ(db.scalar("SELECT body FROM notes WHERE code = 1")->toString(), kept);
+    for (const QString& bad : {QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"),
+                               QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd"),
+                               QStringLiteral("ab") + QChar(0xDC00)}) {
+        auto written = db.exec("INSERT INTO notes (code, body) VALUES (?, ?)", {2, bad});
+        ASSERT_FALSE(written.ok());
+        EXPECT_TRUE(written.message().contains(QStringLiteral("نگه داشته نمي شود"))) << written.message().toStdString();
+        EXPECT_FALSE(db.query("SELECT body FROM notes WHERE body = ?", {bad}).ok());
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM notes")->toInt(), 1);
+}
+
 // On a server, statements are kept prepared for the session; another desk changing the table
 // meanwhile (an upgrade adding a column) must not break them.
 TEST_P(DatabaseTest, KeptStatementsFollowATableChangedByAnotherDesk)
