@@ -202,8 +202,8 @@ Status TariffImport::importSheet(Database& db, const Sheet& sheet, int version, 
         lines.push_back(std::move(l));
     }
     if (lines.empty())
-        return Status::failure(QStringLiteral("no row of the sheet could be loaded (%1 read, %2 refused); "
-                                              "the tariff book was left as it was")
+        return Status::failure(QStringLiteral("هيچ سطري از فايل خوانده نشد (%1 سطر خوانده شد، %2 سطر رد شد)؛ "
+                                              "كتاب تعرفه تغيير نكرد")
                                    .arg(report.read)
                                    .arg(report.refused.size()));
 

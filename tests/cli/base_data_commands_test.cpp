@@ -105,7 +105,7 @@ TEST_P(BaseDataCommands, ImportTariffsAsksBeforeReplacingTheVersionInForce)
     g.write("code,title,pro,tech,star\n1,a,1e308,1,0\n,b,1,1,0\n");
     g.close();
     CommandResult none = radiology({"import-tariffs", bad, "--version", "6", "--config", t.configPath()});
-    expectOneLineReason(none, "no row of the sheet could be loaded");
+    expectOneLineReason(none, "هيچ سطري از فايل خوانده نشد");
     EXPECT_TRUE(none.out.contains("line 2: professional units of code 1 are not a number from 0 to 1000000"))
         << none.out.toStdString();
     EXPECT_TRUE(none.out.contains("line 3: empty code")) << none.out.toStdString();
