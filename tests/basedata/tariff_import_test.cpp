@@ -147,7 +147,7 @@ TEST_P(TariffImportTest, NothingIsWrittenWhenColumnsAreMissingOrNoRowIsGood)
 
     auto allBad = importCsv("code,title,pro,tech,star\n,a,1,1,0\n2,b,x,1,0\n", 3);
     ASSERT_FALSE(allBad.ok());
-    EXPECT_TRUE(allBad.message().contains("2 refused")) << allBad.message().toStdString();
+    EXPECT_TRUE(allBad.message().contains(QString::fromUtf8("2 سطر رد شد"))) << allBad.message().toStdString();
 
     auto badVersion = importCsv("code,title,pro,tech,star\n1,a,1,1,0\n", 0);
     EXPECT_FALSE(badVersion.ok());
