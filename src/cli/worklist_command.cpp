@@ -131,7 +131,7 @@ int runWorklist(const Invocation& inv, QTextStream& out, QTextStream& err)
 
     Session session(**db);
     WorklistStore store(**db, served);
-    auto source = [&](const WorklistFilter& filter) -> Result<std::vector<WorklistItem>> {
+    auto answer = [&](const WorklistFilter& filter) -> Result<std::vector<WorklistItem>> {
         // The server's date at each query, so a service left running serves the new day.
         auto now = session.ServerTime();
         if (!now)
@@ -140,6 +140,19 @@ int runWorklist(const Invocation& inv, QTextStream& out, QTextStream& err)
         if (!moment)
             return moment.status();
         return store.find(filter, moment->date());
+    };
+    // A service runs for months: when the database server restarted or dropped the session, the
+    // query is tried once more on a new connection rather than failing every device until a restart.
+    auto source = [&](const WorklistFilter& filter) -> Result<std::vector<WorklistItem>> {
+        auto items = answer(filter);
+        if (items)
+            return items;
+        if (Status reopened = (*db)->reopen(); !reopened) {
+            err << "database: " << reopened.message() << "\n";
+            err.flush();
+            return items;
+        }
+        return answer(filter);
     };
     int associations = 0;
     auto log = [&](const QString& line) {

@@ -369,6 +369,25 @@ TEST_P(WorklistServiceTest, LatinLettersForDevicesThatReadOnlyAscii)
     stop();
 }
 
+// The database server drops the service's session (a restart, an administrator's cut): the next
+// query is answered on a new connection.
+TEST_P(WorklistServiceTest, ADroppedDatabaseSessionIsOpenedAgain)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "an embedded database has no session to drop";
+    start();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(accessions(find({"AccessionNumber=S10"})), QStringList{"S10/US"});
+    auto cut = db().query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                         "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    ASSERT_TRUE(cut) << cut.message().toStdString();
+    const FindResult after = find({"AccessionNumber=S10"});
+    EXPECT_EQ(after.exitCode, 0) << after.output.toStdString();
+    EXPECT_EQ(accessions(after), QStringList{"S10/US"});
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WorklistServiceTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          engineName);
 
