@@ -120,6 +120,19 @@ TEST_P(WorklistSettingsFormTest, TheSettingsFormShowsAndSavesTheWorklistFields)
               QStringLiteral("نام تازه"));
 }
 
+// A picture of the form with its worklist box for a person to look at; written only when
+// RADIOLOGY_SCREENSHOT_DIR names a folder.
+TEST_P(WorklistSettingsFormTest, ScreenshotForReview)
+{
+    const QString folder = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR");
+    if (folder.isEmpty() || GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "set RADIOLOGY_SCREENSHOT_DIR to write the picture";
+    ASSERT_TRUE(SettingsStore(db()).saveWorklist(sample()));
+    Tr_s_properties form(db());
+    showActive(&form);
+    ASSERT_TRUE(form.grab().save(folder + QStringLiteral("/settings-worklist.png")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WorklistSettingsFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          engineName);
 
