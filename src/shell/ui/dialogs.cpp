@@ -21,10 +21,13 @@ void showSystemError(QWidget* parent, const QString& reason)
 
 void showPlainMessage(QWidget* form, const QString& message)
 {
-    QMessageBox box(QMessageBox::NoIcon, form->windowTitle(), message, QMessageBox::Ok, form);
+    // A message raised before any form is up (or from a command's own dialog) has no form to
+    // take its title and font from.
+    QMessageBox box(QMessageBox::NoIcon, form ? form->windowTitle() : QString(), message, QMessageBox::Ok, form);
     box.setObjectName(QStringLiteral("message"));
     box.setLayoutDirection(Qt::RightToLeft);
-    box.setFont(form->font());
+    if (form)
+        box.setFont(form->font());
     box.exec();
 }
 

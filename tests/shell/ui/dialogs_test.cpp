@@ -177,6 +177,7 @@ TEST(TerroreTok, HelpersShowTheMessageModallyAndReturnWhenClosed)
     const std::vector<Case> cases = {
         {"Terrore", [](const QString& m) { Terrore::showError(nullptr, m); }, Qt::Key_F10},
         {"Tok", [](const QString& m) { Tok::showConfirmation(nullptr, m); }, Qt::Key_Return},
+        {"QMessageBox", [](const QString& m) { showPlainMessage(nullptr, m); }, Qt::Key_Return},
     };
     const QString message = QStringLiteral("كد بيمه صحيح نمي باشد");
     for (const Case& c : cases) {
@@ -184,7 +185,8 @@ TEST(TerroreTok, HelpersShowTheMessageModallyAndReturnWhenClosed)
         QString shown, className;
         ModalDriver driver([&](QDialog* dialog) {
             className = QString::fromLatin1(dialog->metaObject()->className());
-            shown = dialog->findChild<QLabel*>("Panel1")->text();
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            shown = box ? box->text() : dialog->findChild<QLabel*>("Panel1")->text();
             press(dialog, c.key);
         });
         c.show(message);
