@@ -13,6 +13,7 @@
 #include "reception/patient_account.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -277,9 +278,5 @@ BENCHMARK(BM_DemoAdmissions)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecon
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 
 #include "database/backup.h"
 #include "database/postgres_backup.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,9 +165,5 @@ BENCHMARK(BM_BarePgRestore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

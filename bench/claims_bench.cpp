@@ -8,6 +8,7 @@
 #include "bench_database.h"
 
 #include "claims/claim_export.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,9 +102,5 @@ BENCHMARK(BM_TagClaimFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "reception/ui/reception_form.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -67,10 +68,5 @@ BENCHMARK(BM_EnterOnFileNumberToTotals)->Unit(benchmark::kMicrosecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, true);
 }

@@ -11,6 +11,7 @@
 #include "reports/income_lists.h"
 #include "shell/session.h"
 #include "shell/session_settings.h"
+#include "bench_main.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -142,14 +143,5 @@ BENCHMARK(BM_DebtorListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv, true);
 }

@@ -2,6 +2,7 @@
 
 #include "printing/layout_pass.h"
 #include "printing/report_output.h"
+#include "bench_main.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -113,14 +114,5 @@ BENCHMARK(BM_LayOutAndWritePdf)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv, true);
 }

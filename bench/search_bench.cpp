@@ -10,6 +10,7 @@
 
 #include "database/search_index.h"
 #include "reception/patient_search.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -89,11 +90,5 @@ BENCHMARK(BM_IndexLookupAPart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

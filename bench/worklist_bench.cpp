@@ -11,6 +11,7 @@
 #include "shell/shamsi_date.h"
 #include "worklist/worklist_dicom.h"
 #include "worklist/worklist_store.h"
+#include "bench_main.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -152,9 +153,5 @@ BENCHMARK(BM_WorklistDayAnswer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }
