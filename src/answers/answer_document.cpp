@@ -1,8 +1,9 @@
 #include "answers/answer_document.h"
 
+#include "shell/output_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -67,10 +68,8 @@ Result<QString> prepare(const QString& folder, const QString& group, const QStri
         return target;
     if (!QDir().mkpath(folder))
         return Status::failure(QStringLiteral("پوشه %1 ساخته نشد").arg(QDir::toNativeSeparators(folder)));
-    QSaveFile out(*target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kEmptyDocument, qint64(sizeof kEmptyDocument - 1)) < 0 ||
-        !out.commit())
-        return Status::failure(QStringLiteral("سند %1 نوشته نشد: %2").arg(QDir::toNativeSeparators(*target), out.errorString()));
+    if (Status s = output_file::write(*target, QByteArray(kEmptyDocument, qsizetype(sizeof kEmptyDocument - 1))); !s)
+        return s;
     return target;
 }
 

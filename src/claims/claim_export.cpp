@@ -1,11 +1,11 @@
 #include "claims/claim_export.h"
 
 #include "shell/database.h"
+#include "shell/output_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace claim_export {
 
@@ -26,14 +26,7 @@ QString resolvePath(const QString& pathName, const QString& folder)
 
 Status writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
-        return Status::failure(QStringLiteral("پوشه %1 وجود ندارد").arg(QDir::toNativeSeparators(info.absolutePath())));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::failure(
-            QStringLiteral("فايل %1 نوشته نشد: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    return Status::success();
+    return output_file::write(path, bytes);
 }
 
 Result<TagExport> writeTagFile(Database& db, const ClaimRequest& request, const QString& century, const QString& out,
@@ -82,11 +75,11 @@ Result<QStringList> writeGeneralFiles(Database& db, const ClaimRequest& request,
         claim_files::generalFiles(*prescriptions, centre->isNull() ? QString() : centre->toString());
     const QDir dir(folder);
     const QStringList paths{dir.filePath(kPrescriptionsFile), dir.filePath(kServicesFile), dir.filePath(kCentreFile)};
-    // The three are written only after all three are made; each replaces its old file whole.
-    for (const auto& [path, bytes] :
-         {std::pair{paths[0], files.prescriptions}, {paths[1], files.services}, {paths[2], files.centre}})
-        if (Status s = writeAtomically(path, bytes); !s)
-            return s;
+    // The three belong together: all are replaced, or none.
+    if (Status s = output_file::writeAll({{paths[0], files.prescriptions}, {paths[1], files.services},
+                                          {paths[2], files.centre}});
+        !s)
+        return s;
     return paths;
 }
 

@@ -416,6 +416,10 @@ int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
         err << readable(QStringLiteral("unknown command: %1 (try: radiology help)\n").arg(inv->command), args);
         return 2;
     }
+    // Reading the connection file marks it and its database as never to be overwritten by an
+    // output, also for a command that works on files alone (a merge); a missing or bad file is
+    // the command's own business.
+    (void)ConnectionConfig::load(inv->configPath);
     // A reason often repeats the value it refuses: it is kept until the command ends, so that such
     // a value can be shown safely. Progress lines do not come this way.
     QString said;

@@ -1,10 +1,11 @@
 #include "printing/report_output.h"
 
 #include "printing/report_painter.h"
+#include "shell/output_file.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 
@@ -12,9 +13,12 @@ Status writePdf(const LaidOutReport& report, const QString& path, const QString&
 {
     if (report.refused)
         return Status::failure(report.refusal);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::systemFailure(file.errorString());
+    // Refused before the pages are painted; the bytes reach the file only when all are made.
+    if (Status s = output_file::checkTarget(path); !s)
+        return s;
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
@@ -22,10 +26,8 @@ Status writePdf(const LaidOutReport& report, const QString& path, const QString&
         writer.setCreator(QStringLiteral("radiology"));
         writer.setPageLayout(report.page.pageLayout());
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return Status::systemFailure(QStringLiteral("cannot write PDF %1").arg(path));
-        }
         const double dotsPerMm = writer.resolution() / 25.4;
         for (size_t i = 0; i < report.pages.size(); ++i) {
             if (i > 0)
@@ -34,9 +36,8 @@ Status writePdf(const LaidOutReport& report, const QString& path, const QString&
         }
         painter.end();
     }
-    if (!file.commit())
-        return Status::systemFailure(file.errorString());
-    return Status::success();
+    file.close();
+    return output_file::write(path, bytes);
 }
 
 }  // namespace report

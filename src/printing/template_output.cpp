@@ -1,13 +1,14 @@
 #include "printing/template_output.h"
 
 #include "printing/text_outline_device.h"
+#include "shell/output_file.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -233,9 +234,11 @@ namespace template_output {
 
 Status writePdf(const TemplateDocument& document, const TemplateData& data, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::systemFailure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (Status s = output_file::checkTarget(path); !s)
+        return s;
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setResolution(300);
@@ -243,16 +246,13 @@ Status writePdf(const TemplateDocument& document, const TemplateData& data, cons
         writer.setCreator(QStringLiteral("radiology"));
         TemplatePages pages(document, data);
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return Status::systemFailure(QStringLiteral("%1: PDF").arg(path));
-        }
         pages.paintAll(writer, painter);
         painter.end();
     }
-    if (!file.commit())
-        return Status::systemFailure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return Status::success();
+    file.close();
+    return output_file::write(path, bytes);
 }
 
 QList<QImage> pageImages(const TemplateDocument& document, const TemplateData& data, int dpi)

@@ -1,9 +1,10 @@
 #include "printing/template_store.h"
 
+#include "shell/output_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 // The defaults are compiled into the core library from print/templates.qrc. A static library's
@@ -118,11 +119,5 @@ Status TemplateStore::save(TemplateKind kind, const QString& source) const
     const QString path = overridePath(kind);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Status::systemFailure(QStringLiteral("پوشه %1 ساخته نشد").arg(QFileInfo(path).absolutePath()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::systemFailure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    file.write(source.toUtf8());
-    if (!file.commit())
-        return Status::systemFailure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return Status::success();
+    return output_file::write(path, source.toUtf8());
 }

@@ -1,5 +1,6 @@
 #include "shell/connection_config.h"
 
+#include "shell/output_file.h"
 #include "shell/text_file_encoding.h"
 
 #include <QDir>
@@ -148,5 +149,12 @@ Result<ConnectionConfig> ConnectionConfig::load(const QString& path)
     }
     if (text.text.trimmed().isEmpty())
         return configError(QStringLiteral("فايل خالي است"));
-    return parse(text.text, QFileInfo(path).absolutePath());
+    auto config = parse(text.text, QFileInfo(path).absolutePath());
+    if (config) {
+        // No output may ever land on this file or on the database it names.
+        output_file::protect(path, output_file::Kind::Plain);
+        if (config->engine == Engine::Sqlite)
+            output_file::protect(config->sqliteFile, output_file::Kind::Database);
+    }
+    return config;
 }

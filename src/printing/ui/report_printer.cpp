@@ -1,6 +1,7 @@
 #include "printing/ui/report_printer.h"
 
 #include "printing/report_painter.h"
+#include "shell/output_file.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -27,6 +28,10 @@ Status printPages(QPrinter& printer, const LaidOutReport& report)
 {
     if (report.refused)
         return Status::failure(report.refusal);
+    // "Print to file" in the print dialog writes straight to its file: the same files are off limits.
+    if (!printer.outputFileName().isEmpty())
+        if (Status s = output_file::checkTarget(printer.outputFileName()); !s)
+            return s;
     const QPageRanges ranges = printer.pageRanges();
     QPainter painter;
     if (!painter.begin(&printer))

@@ -1,6 +1,7 @@
 #include "printing/ui/template_printer.h"
 
 #include "printing/template_output.h"
+#include "shell/output_file.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -12,6 +13,9 @@ int printOn(QPrinter& printer, const TemplateDocument& document, const TemplateD
 {
     printer.setFullPage(false);
     printer.setPageLayout(document.page().layout());
+    // "Print to file" in the print dialog writes straight to its file: the same files are off limits.
+    if (!printer.outputFileName().isEmpty() && !output_file::checkTarget(printer.outputFileName()))
+        return 0;
     TemplatePages pages(document, data);
     QPainter painter;
     if (!painter.begin(&printer))
