@@ -201,6 +201,26 @@ QString csvValue(const QVariant& value)
     // A fraction keeps its digits: a spreadsheet does its own rounding.
     const bool fraction = value.typeId() == QMetaType::Double && value.toDouble() != std::floor(value.toDouble());
     QString t = fraction ? QString::number(value.toDouble(), 'g', 15) : formatValue(value);
+    // A spreadsheet runs a text cell that starts like a formula (a patient typed "=...", "+...",
+    // "@..."): such a cell is kept as text by a leading apostrophe. A number stays a number.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!t.isEmpty() && formulaStarts.contains(t.front())) {
+        bool number = false;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            number = true;
+            break;
+        default:
+            t.toDouble(&number);
+        }
+        if (!number)
+            t.prepend(u'\'');
+    }
     if (t.contains(u',') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r')) {
         t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         t = u'"' + t + u'"';

@@ -41,6 +41,26 @@ TEST(ReportKit, CsvQuotesOnlyWhatNeedsIt)
                                 "12,\"x\ny\",2.5\r\n"));
 }
 
+// A name typed as a formula must not run in the spreadsheet the list is opened in; amounts, even
+// negative ones and ones read back as text, stay numbers.
+TEST(ReportKit, CsvKeepsFormulasAsText)
+{
+    Rows rows;
+    rows.columns = {"name", "amount"};
+    rows.data = {{"=HYPERLINK(\"x\")", -3000}, {"+1+2", "-2500"}, {"-2+3", "+12.5"}, {"@SUM(A1)", -0.5},
+                 {"\tcmd", QVariant()}, {"\rcmd", 0}, {"علي=رضا", "12-3"}, {"-", "-"}};
+    EXPECT_EQ(QString::fromUtf8(csv(rows, {"name", "amount"})),
+              QString::fromUtf8("name,amount\r\n"
+                                "\"'=HYPERLINK(\"\"x\"\")\",-3000\r\n"
+                                "'+1+2,-2500\r\n"
+                                "'-2+3,+12.5\r\n"
+                                "'@SUM(A1),-0.5\r\n"
+                                "'\tcmd,\r\n"
+                                "\"'\rcmd\",0\r\n"
+                                "علي=رضا,12-3\r\n"
+                                "'-,'-\r\n"));
+}
+
 namespace {
 
 class ReportKitTest : public EngineTest {};
