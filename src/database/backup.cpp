@@ -4,7 +4,6 @@
 #include "database/postgres_backup.h"
 #include "database/sqlite_backup.h"
 #include "shell/database.h"
-#include "shell/output_file.h"
 #include "shell/server_clock.h"
 #include "shell/shamsi_date.h"
 
@@ -37,8 +36,6 @@ Result<Written> write(Database& db, const QString& path, const Progress& progres
         return Status::failure(backup_text::noPath);
     if (QFileInfo(path).isDir())
         return Status::failure(backup_text::cannotWrite.arg(path));
-    if (Status s = output_file::checkTarget(path); !s)
-        return s;
     return db.isPostgres() ? postgres_backup::write(db, path, progress) : sqlite_backup::write(db, path, progress);
 }
 

@@ -3,6 +3,7 @@
 #include "database/backup_steps.h"
 #include "shell/connection_config.h"
 #include "shell/database.h"
+#include "shell/output_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,8 @@ QString connectionString(const ConnectionConfig& config)
 Result<backup::Written> write(Database& db, const QString& path, const backup::Progress& progress)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
+    if (Status s = output_file::checkTarget(target); !s)
+        return s;
     StagedFile staged(target);
     if (Status made = staged.create(); !made)
         return made;

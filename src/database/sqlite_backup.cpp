@@ -2,6 +2,7 @@
 
 #include "database/backup_steps.h"
 #include "shell/database.h"
+#include "shell/output_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -200,6 +201,8 @@ Result<backup::Written> write(Database& db, const QString& path, const backup::P
     const QString target = QFileInfo(path).absoluteFilePath();
     if (isDatabaseFile(live, target))
         return Status::failure(backup_text::theDatabaseItself.arg(target));
+    if (Status s = output_file::checkTarget(target); !s)
+        return s;
     StagedFile staged(target);
     if (Status made = staged.create(); !made)
         return made;

@@ -24,7 +24,7 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 Status notWritten(const QString& path, int error)
 {
-    return Status::failure(QStringLiteral("فايل %1 نوشته نشد: %2").arg(nativePath(path), systemError(error)));
+    return Status::systemFailure(QStringLiteral("فايل %1 نوشته نشد: %2").arg(nativePath(path), systemError(error)));
 }
 
 // The path as the file system resolves it: symbolic links followed, also for a file that does
@@ -185,7 +185,7 @@ Result<TargetKind> targetKind(const QString& target)
             return notWritten(target, errno);
         const QFileInfo info(target);
         if (!info.absoluteDir().exists())
-            return Status::failure(QStringLiteral("پوشه %1 وجود ندارد").arg(nativePath(info.absolutePath())));
+            return Status::systemFailure(QStringLiteral("پوشه %1 وجود ندارد").arg(nativePath(info.absolutePath())));
         return TargetKind::Replace;
     }
     if (S_ISREG(st.st_mode))

@@ -1,4 +1,5 @@
 #include "support/command_run.h"
+#include "support/file_bytes.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -12,19 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 const QString kRefusal = QStringLiteral("خروجي روي بانک اطلاعاتي يا فايل تنظيمات برنامه نوشته نمي شود");
 
@@ -81,12 +69,12 @@ const QStringList kPeriod{"--insurer", "3", "--from", "03/05/01", "--to", "03/05
 
 TEST_P(OutputSafety, NoExportLandsOnTheDatabaseOrTheConnectionFile)
 {
-    const QByteArray config = read(t->configPath());
+    const QByteArray config = fileBytes(t->configPath());
     ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(at("list.pdf")).constData()), 0);
     ASSERT_EQ(::link(QFile::encodeName(t->configPath()).constData(), QFile::encodeName(at("cfg.txt")).constData()),
               0);
     QDir(out.path()).mkdir("general");
-    put(at("general/Disk_tl.txt"), "old set");
+    putFile(at("general/Disk_tl.txt"), "old set");
     ASSERT_EQ(::symlink(QFile::encodeName(t->configPath()).constData(),
                         QFile::encodeName(at("general/Disk_Row.txt")).constData()),
               0);
@@ -113,7 +101,7 @@ TEST_P(OutputSafety, NoExportLandsOnTheDatabaseOrTheConnectionFile)
         {"report", "income", {"--from", "03/05/01", "--to", "03/05/31", "--csv", victim}},
         {"report", "income", {"--from", "03/05/01", "--to", "03/05/31", "--pdf", at("list.pdf")}},
         {"report", "daybook", {"--from", "03/05/01", "--to", "03/05/31", "--csv", at("cfg.txt")}},
-        {"backup", "", {at("list.pdf")}},
+        {"backup", "", {at("cfg.txt")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((QStringList{c.command, c.job} + c.args).join(' ').toStdString());
@@ -121,8 +109,8 @@ TEST_P(OutputSafety, NoExportLandsOnTheDatabaseOrTheConnectionFile)
         EXPECT_NE(r.code, 0);
         EXPECT_TRUE(r.err.contains(kRefusal)) << r.err.toStdString();
     }
-    EXPECT_EQ(read(t->configPath()), config);
-    EXPECT_EQ(read(at("general/Disk_tl.txt")), "old set");
+    EXPECT_EQ(fileBytes(t->configPath()), config);
+    EXPECT_EQ(fileBytes(at("general/Disk_tl.txt")), "old set");
     // The database still opens and holds its rows.
     auto again = t->openAnother();
     ASSERT_TRUE(again);
@@ -141,16 +129,16 @@ TEST_P(OutputSafety, AFailedWriteFailsTheCommandAndKeepsTheOldFile)
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 
     // The three general claim files belong together: the second one failing keeps the first.
-    put(at("Disk_tl.txt"), "good old set");
+    putFile(at("Disk_tl.txt"), "good old set");
     ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(at("Disk_Row.txt")).constData()), 0);
     r = run("claims", "general", kPeriod + QStringList{"--out-dir", out.path()});
     EXPECT_NE(r.code, 0);
-    EXPECT_EQ(read(at("Disk_tl.txt")), "good old set");
+    EXPECT_EQ(fileBytes(at("Disk_tl.txt")), "good old set");
     EXPECT_FALSE(QFile::exists(at("name_STBL.txt")));
 
     // A disk that fills up half-way (a file size limit of 8 KiB stands in for it): the PDF is
     // larger, so it fails, and the good file of the last run stays.
-    put(at("income.pdf"), "good old report");
+    putFile(at("income.pdf"), "good old report");
     QStringList quoted;
     for (const QString& a : {QStringLiteral("report"), QStringLiteral("income"), QStringLiteral("--from"),
                              QStringLiteral("03/05/01"), QStringLiteral("--to"), QStringLiteral("03/05/31"),
@@ -162,13 +150,13 @@ TEST_P(OutputSafety, AFailedWriteFailsTheCommandAndKeepsTheOldFile)
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_NE(p.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("نوشته نشد"))) << err.toStdString();
-    EXPECT_EQ(read(at("income.pdf")), "good old report");
+    EXPECT_EQ(fileBytes(at("income.pdf")), "good old report");
     EXPECT_TRUE(QDir(out.path()).entryList({"*.part*"}, QDir::Files | QDir::Hidden).isEmpty());
 
     // Without the limit the same commands succeed.
     r = run("report", "income", {"--from", "03/05/01", "--to", "03/05/31", "--pdf", at("income.pdf")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(read(at("income.pdf")).startsWith("%PDF-"));
+    EXPECT_TRUE(fileBytes(at("income.pdf")).startsWith("%PDF-"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OutputSafety, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

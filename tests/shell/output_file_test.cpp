@@ -1,5 +1,7 @@
 #include "shell/output_file.h"
 
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,19 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Hidden temporary files left beside the outputs after a failure.
 QStringList leftovers(const QString& dir)
@@ -36,9 +25,9 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         db_ = dir_.filePath("centre.db");
         config_ = dir_.filePath("ci.cnf");
-        put(db_, "SQLite format 3");
-        put(db_ + "-wal", "wal");
-        put(config_, "0-sqlite---centre*");
+        putFile(db_, "SQLite format 3");
+        putFile(db_ + "-wal", "wal");
+        putFile(config_, "0-sqlite---centre*");
         output_file::protect(config_, output_file::Kind::Plain);
         output_file::protect(db_, output_file::Kind::Database);
     }
@@ -67,10 +56,10 @@ TEST_F(OutputFileTest, RefusesTheProgramsOwnFilesUnderAnyName)
         ASSERT_FALSE(s.ok());
         EXPECT_TRUE(s.message().contains(QStringLiteral("بانک اطلاعاتي"))) << s.message().toStdString();
     }
-    EXPECT_EQ(readAll(db_), "SQLite format 3");
-    EXPECT_EQ(readAll(db_ + "-wal"), "wal");
+    EXPECT_EQ(fileBytes(db_), "SQLite format 3");
+    EXPECT_EQ(fileBytes(db_ + "-wal"), "wal");
     EXPECT_FALSE(QFile::exists(db_ + "-shm"));
-    EXPECT_EQ(readAll(config_), "0-sqlite---centre*");
+    EXPECT_EQ(fileBytes(config_), "0-sqlite---centre*");
     EXPECT_TRUE(leftovers(dir_.path()).isEmpty());
 
     // A file of the same name in another folder, and a copy, are ordinary outputs.
@@ -82,12 +71,12 @@ TEST_F(OutputFileTest, RefusesTheProgramsOwnFilesUnderAnyName)
 TEST_F(OutputFileTest, ReplacesWholeThroughALinkAndKeepsTheMode)
 {
     const QString real = path("claims.txt");
-    put(real, "old");
+    putFile(real, "old");
     ::chmod(QFile::encodeName(real).constData(), 0640);
     ASSERT_EQ(::symlink("claims.txt", QFile::encodeName(path("latest.txt")).constData()), 0);
     ASSERT_TRUE(output_file::write(path("latest.txt"), "new claims").ok());
     EXPECT_TRUE(QFileInfo(path("latest.txt")).isSymLink());
-    EXPECT_EQ(readAll(real), "new claims");
+    EXPECT_EQ(fileBytes(real), "new claims");
     struct stat st {};
     ::stat(QFile::encodeName(real).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -116,22 +105,22 @@ TEST_F(OutputFileTest, DevicesAreWrittenInPlaceAndTheirErrorsReported)
 
 TEST_F(OutputFileTest, ASetIsReplacedWholeOrNotAtAll)
 {
-    put(path("one.txt"), "old one");
-    put(path("three.txt"), "old three");
+    putFile(path("one.txt"), "old one");
+    putFile(path("three.txt"), "old three");
     const Status s = output_file::writeAll(
         {{path("one.txt"), "new one"}, {"/dev/full", QByteArray(5000, 'x')}, {path("three.txt"), "new three"}});
     EXPECT_FALSE(s.ok());
-    EXPECT_EQ(readAll(path("one.txt")), "old one");
-    EXPECT_EQ(readAll(path("three.txt")), "old three");
+    EXPECT_EQ(fileBytes(path("one.txt")), "old one");
+    EXPECT_EQ(fileBytes(path("three.txt")), "old three");
     EXPECT_TRUE(leftovers(dir_.path()).isEmpty());
 
     // One protected target refuses the set before anything is written.
     EXPECT_FALSE(output_file::writeAll({{path("one.txt"), "new one"}, {db_, "x"}}).ok());
-    EXPECT_EQ(readAll(path("one.txt")), "old one");
+    EXPECT_EQ(fileBytes(path("one.txt")), "old one");
 
     ASSERT_TRUE(output_file::writeAll({{path("one.txt"), "new one"}, {path("two.txt"), "new two"}}).ok());
-    EXPECT_EQ(readAll(path("one.txt")), "new one");
-    EXPECT_EQ(readAll(path("two.txt")), "new two");
+    EXPECT_EQ(fileBytes(path("one.txt")), "new one");
+    EXPECT_EQ(fileBytes(path("two.txt")), "new two");
     EXPECT_TRUE(leftovers(dir_.path()).isEmpty());
 }
 
