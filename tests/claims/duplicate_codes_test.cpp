@@ -141,6 +141,12 @@ protected:
 
     QString out(const QString& name) const { return dir.filePath(name); }
 
+    qint64 rowCount(const char* table)
+    {
+        auto n = t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        return n ? n->toLongLong() : -1;
+    }
+
     std::unique_ptr<TestDatabase> t;
     QTemporaryDir dir;
 };
@@ -181,6 +187,28 @@ TEST_P(DuplicateCodes, ACodeListedTwiceChangesNoClaimAndNoReport)
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString());
     }
+}
+
+TEST_P(DuplicateCodes, TheUpgradeNamesTheCodesListedTwiceAndKeepsTheirRows)
+{
+    const CommandResult clean = radiology({"upgrade", "--config", t->configPath()});
+    ASSERT_EQ(clean.code, 0) << clean.err.toStdString();
+    for (const char* table : {"tservices", "services", "organs_m", "rs_doctors"})
+        EXPECT_TRUE(clean.out.contains(QStringLiteral("duplicate_codes_%1: 0\n").arg(QLatin1String(table))))
+            << clean.out.toStdString();
+
+    for (const char* sql : kDuplicates)
+        ASSERT_TRUE(t->db().exec(QString::fromUtf8(sql))) << sql;
+    ASSERT_TRUE(t->db().exec("INSERT INTO rs_doctors (code, name, active) VALUES (2, 'b', 1), (2, 'a', 0)"));
+    const qint64 rows[] = {rowCount("tservices"), rowCount("services"), rowCount("organs_m"), rowCount("rs_doctors")};
+
+    const CommandResult r = radiology({"upgrade", "--config", t->configPath()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const char* line : {"duplicate_codes_tservices: 1 (1)\n", "duplicate_codes_services: 1 (101)\n",
+                             "duplicate_codes_organs_m: 1 (3)\n", "duplicate_codes_rs_doctors: 2 (2, 7)\n"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(line))) << line << "\n" << r.out.toStdString();
+    const qint64 kept[] = {rowCount("tservices"), rowCount("services"), rowCount("organs_m"), rowCount("rs_doctors")};
+    EXPECT_TRUE(std::equal(std::begin(rows), std::end(rows), std::begin(kept)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DuplicateCodes, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
