@@ -2,6 +2,7 @@
 
 #include "answers/answer_messages.h"
 #include "reception/line_tables.h"
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/session.h"
 
@@ -10,6 +11,9 @@ using reception::ServiceGroup;
 namespace {
 
 QString table(ServiceGroup group) { return LineTables::linesTable(group); }
+
+// The services' names, one per code, for a join that must not repeat a line.
+QString serviceNameTable() { return code_values::perCode(QStringLiteral("services"), {QStringLiteral("name")}); }
 
 // The lines of a prescription the tab reads in the group's table.
 QString prescriptionLines(ServiceGroup group)
@@ -142,9 +146,9 @@ Result<std::optional<AnswerLine>> AnswerStore::line(ServiceGroup group, qint64 p
 
 Result<QString> AnswerStore::serviceNames(ServiceGroup group, qint64 prescription)
 {
-    auto rows = session_.db().query(QStringLiteral("SELECT s.name FROM %1 e LEFT JOIN services s ON s.code = e.service "
+    auto rows = session_.db().query(QStringLiteral("SELECT s.name FROM %1 e LEFT JOIN %2 s ON s.code = e.service "
                                                    "WHERE e.radif = ? ORDER BY e.row")
-                                        .arg(table(group)),
+                                        .arg(table(group), serviceNameTable()),
                                     {prescription});
     if (!rows)
         return rows.status();
@@ -168,7 +172,7 @@ Result<QList<qint64>> AnswerStore::services(ServiceGroup group, qint64 prescript
 
 Result<QString> AnswerStore::serviceName(qint64 code)
 {
-    auto name = session_.db().scalar(QStringLiteral("SELECT name FROM services WHERE code = ?"), {code});
+    auto name = session_.db().scalar(QStringLiteral("SELECT MAX(name) FROM services WHERE code = ?"), {code});
     if (!name)
         return name.status();
     return textOf(*name);
@@ -188,8 +192,8 @@ Result<std::vector<AnswerLineChoice>> AnswerStore::fileLines(ServiceGroup group,
 {
     auto rows = session_.db().query(
         QStringLiteral("SELECT e.radif, e.service, e.tservice, e.sdate, e.stime, e.pasokh, e.pezeshk_p, s.name "
-                       "FROM %1 e LEFT JOIN services s ON s.code = e.service WHERE e.rid = ? ORDER BY e.radif, e.row")
-            .arg(table(group)),
+                       "FROM %1 e LEFT JOIN %2 s ON s.code = e.service WHERE e.rid = ? ORDER BY e.radif, e.row")
+            .arg(table(group), serviceNameTable()),
         {file});
     if (!rows)
         return rows.status();
@@ -299,12 +303,13 @@ Result<TemplateData> AnswerStore::printData(const AnswerTarget& given)
                        "e.align_p_h, e.align_p_f, e.all_graphy, b.name AS bimar_name, b.family AS bimar_family, "
                        "d.onvan AS onvane_dr, g.name AS name_pezeshk "
                        "FROM %1 e LEFT JOIN %2 g ON e.pezeshk_p = g.code "
-                       "LEFT JOIN rs_doctors d ON e.code_pezeshk = d.code "
+                       "LEFT JOIN %5 d ON e.code_pezeshk = d.code "
                        "LEFT JOIN register r ON e.rid = r.rid "
                        "LEFT JOIN bimar b ON r.pid = b.pid_s "
                        "WHERE %3 AND e.pasokh IS NOT NULL "
                        "GROUP BY %4 ORDER BY min(e.row)")
-            .arg(table(target.group), sono ? QStringLiteral("g_aks2") : QStringLiteral("g_aks"), where, columns),
+            .arg(table(target.group), sono ? QStringLiteral("g_aks2") : QStringLiteral("g_aks"), where, columns,
+                 code_values::perCode(QStringLiteral("rs_doctors"), {QStringLiteral("onvan")})),
         values);
     if (!rows)
         return rows.status();

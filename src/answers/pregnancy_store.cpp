@@ -1,6 +1,7 @@
 #include "answers/pregnancy_store.h"
 
 #include "answers/answer_messages.h"
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/session.h"
 
@@ -135,10 +136,11 @@ Result<TemplateData> PregnancyStore::printData(qint64 prescription, std::optiona
         QStringLiteral("SELECT e.sen, e.sdate, e.pezeshk, e.pasokh, e.align_p, e.all_graphy, b.name AS bimar_name, "
                        "b.family AS bimar_family, d.onvan AS onvane_dr, g.name AS name_pezeshk "
                        "FROM eventssono e LEFT JOIN g_aks2 g ON e.pezeshk_p = g.code "
-                       "LEFT JOIN rs_doctors d ON e.code_pezeshk = d.code "
+                       "LEFT JOIN %1 d ON e.code_pezeshk = d.code "
                        "LEFT JOIN register r ON e.rid = r.rid "
                        "LEFT JOIN bimar b ON r.pid = b.pid_s "
-                       "WHERE e.radif = ? AND e.rid = ? ORDER BY e.row"),
+                       "WHERE e.radif = ? AND e.rid = ? ORDER BY e.row")
+            .arg(code_values::perCode(QStringLiteral("rs_doctors"), {QStringLiteral("onvan")})),
         {prescription, *file});
     if (!rows)
         return rows.status();

@@ -307,7 +307,8 @@ Result<ServiceSaved> ServiceStore::update(qint64 row, qint64 group, const Servic
             if (!locked)
                 return locked;
             const qint64 typed = *readNumber(draft.code, std::nullopt).value;
-            auto taken = codeTaken(db, group, typed, row);
+            // A row keeping its own code is no clash, even where old data lists that code twice.
+            auto taken = typed == saved.code ? Result<bool>(false) : codeTaken(db, group, typed, row);
             if (!taken)
                 return taken.status();
             if (*taken)

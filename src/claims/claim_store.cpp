@@ -1,5 +1,6 @@
 #include "claims/claim_store.h"
 
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/shamsi_date.h"
 
@@ -181,8 +182,10 @@ Status ClaimStore::check(const ClaimRequest& r, bool insurerRequired)
 
 Result<ClaimInsurer> ClaimStore::insurer(qint64 code)
 {
-    auto rows = db_.query(QStringLiteral("SELECT code, name, active, pathname, rcode_bimeh, mcode_bimeh, scode_bimeh "
-                                         "FROM organs_m WHERE code = ?"),
+    auto rows = db_.query(QStringLiteral("SELECT %1 FROM organs_m WHERE code = ? GROUP BY code")
+                              .arg(code_values::highest({QStringLiteral("name"), QStringLiteral("active"),
+                                                         QStringLiteral("pathname"), QStringLiteral("rcode_bimeh"),
+                                                         QStringLiteral("mcode_bimeh"), QStringLiteral("scode_bimeh")})),
                           {code});
     if (!rows)
         return rows.status();
@@ -295,12 +298,15 @@ Result<std::vector<ClaimPrescription>> ClaimStore::generalClaim(const ClaimReque
                        "e.datep AS deliv_date, b.name, b.family, r.ins_no AS no_bimeh, "
                        "SUM(e.tarefeh) AS tot_price, SUM(e.pardakhtibimeh) AS shm_s, d.family AS famil_doc, "
                        "d.name_khali AS name_doc "
-                       "FROM %1 e LEFT JOIN organs_m o ON o.code = e.ins_code "
-                       "LEFT JOIN rs_doctors d ON d.code = e.code_pezeshk "
+                       "FROM %1 e LEFT JOIN %4 o ON o.code = e.ins_code "
+                       "LEFT JOIN %5 d ON d.code = e.code_pezeshk "
                        "LEFT JOIN register r ON r.rid = e.rid "
                        "LEFT JOIN bimar b ON b.pid_s = r.pid "
                        "WHERE %2 GROUP BY %3 ORDER BY o.list_no, e.daten, e.radif")
-            .arg(t, where, grouped),
+            .arg(t, where, grouped,
+                 code_values::perCode(QStringLiteral("organs_m"), {QStringLiteral("list_no"), QStringLiteral("box")}),
+                 code_values::perCode(QStringLiteral("rs_doctors"),
+                                      {QStringLiteral("family"), QStringLiteral("name_khali")})),
         values);
     if (!rows)
         return rows.status();
@@ -362,10 +368,13 @@ Status ClaimStore::attachServices(const ClaimRequest& request, std::vector<Claim
     const QString date = QStringLiteral("e.") + lineDateColumn(request.basis);
     auto rows = db_.query(QStringLiteral("SELECT e.rid, e.radif, e.service, s.name AS service_name, s.num, "
                                          "t.str_bimeh, e.tarefeh, e.pardakhtibimeh, e.sahmp, e.tedadgrafi, e.pezeshk, "
-                                         "e.nezam_p, e.daten FROM %1 e LEFT JOIN services s ON s.code = e.service "
-                                         "LEFT JOIN tservices t ON t.code = e.tservice "
+                                         "e.nezam_p, e.daten FROM %1 e LEFT JOIN %3 s ON s.code = e.service "
+                                         "LEFT JOIN %4 t ON t.code = e.tservice "
                                          "WHERE %2 >= ? AND %2 <= ? ORDER BY e.rid, e.radif, e.row")
-                              .arg(linesTable(request), date),
+                              .arg(linesTable(request), date,
+                                   code_values::perCode(QStringLiteral("services"),
+                                                        {QStringLiteral("name"), QStringLiteral("num")}),
+                                   code_values::perCode(QStringLiteral("tservices"), {QStringLiteral("str_bimeh")})),
                           {FillMaskDate(request.from), FillMaskDate(request.to)});
     if (!rows)
         return rows.status();
@@ -413,7 +422,9 @@ Result<QString> ClaimStore::doctorName(bool sonography, qint64 code)
 
 Result<QString> ClaimStore::sonographyServiceName(qint64 code)
 {
-    auto rows = db_.query(QStringLiteral("SELECT name, active FROM services WHERE tcode = 2 AND code = ?"), {code});
+    auto rows = db_.query(QStringLiteral("SELECT MAX(name) AS name, MAX(active) AS active FROM services "
+                                         "WHERE tcode = 2 AND code = ? GROUP BY code"),
+                          {code});
     if (!rows)
         return rows.status();
     if (rows->empty())
@@ -427,7 +438,7 @@ Result<QStringList> ClaimStore::insurerNames(const QList<qint64>& codes)
 {
     QStringList names;
     for (qint64 code : codes) {
-        auto name = db_.scalar(QStringLiteral("SELECT name FROM organs_m WHERE code = ?"), {code});
+        auto name = db_.scalar(QStringLiteral("SELECT MAX(name) FROM organs_m WHERE code = ?"), {code});
         if (!name)
             return name.status();
         names << (name->isNull() ? QString::number(code) : name->toString());

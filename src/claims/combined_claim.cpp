@@ -2,6 +2,7 @@
 
 #include "claims/claim_export.h"
 #include "reception/insurance_number.h"
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/shamsi_date.h"
 
@@ -107,10 +108,13 @@ Status CombinedClaimStore::attachLines(const ClaimRequest& request, std::vector<
     auto lines = db_.query(QStringLiteral("SELECT e.r_s, e.rid, e.radif, e.service, s.name AS service_name, s.num, "
                                           "t.str_bimeh, e.tarefeh, e.pardakhtibimeh, e.sahmp, e.tedadgrafi, "
                                           "e.pezeshk, e.nezam_p, e.daten FROM v_radisono e "
-                                          "LEFT JOIN services s ON s.code = e.service "
-                                          "LEFT JOIN tservices t ON t.code = e.tservice "
+                                          "LEFT JOIN %2 s ON s.code = e.service "
+                                          "LEFT JOIN %3 t ON t.code = e.tservice "
                                           "WHERE %1 >= ? AND %1 <= ? ORDER BY e.r_s, e.rid, e.radif, e.row")
-                               .arg(date),
+                               .arg(date,
+                                    code_values::perCode(QStringLiteral("services"),
+                                                         {QStringLiteral("name"), QStringLiteral("num")}),
+                                    code_values::perCode(QStringLiteral("tservices"), {QStringLiteral("str_bimeh")})),
                            {FillMaskDate(request.from), FillMaskDate(request.to)});
     if (!lines)
         return lines.status();

@@ -56,5 +56,12 @@ int runUpgrade(const Invocation& inv, QTextStream& out, QTextStream& err)
     for (const UpgradeStep& step : report->steps)
         if (step.key != QLatin1String("created_tables") && step.key != QLatin1String("added_columns"))
             out << step.key << ": " << step.rows << "\n";
+    // Codes listed twice are named, not removed: which row is right is the centre's call.
+    for (const DuplicateCodes& d : report->duplicates) {
+        QStringList codes;
+        for (qint64 c : d.codes)
+            codes << QString::number(c);
+        printNames(out, qPrintable(QStringLiteral("duplicate_codes_") + d.table), codes);
+    }
     return 0;
 }

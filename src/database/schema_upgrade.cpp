@@ -268,7 +268,27 @@ Result<UpgradeReport> SchemaUpgrade::run(Database& db, const UpgradeProgress& pr
         return s;
     if (Status s = runSteps(db, seeds, true, report, progress, afterSchema + qint64(data.size()), total); !s)
         return s;
+    auto duplicates = duplicateCodes(db);
+    if (!duplicates)
+        return duplicates.status();
+    report.duplicates = *duplicates;
     return report;
+}
+
+Result<std::vector<DuplicateCodes>> SchemaUpgrade::duplicateCodes(Database& db)
+{
+    std::vector<DuplicateCodes> found;
+    for (const QString& table : {u"tservices"_s, u"services"_s, u"organs_m"_s, u"rs_doctors"_s}) {
+        auto rows = db.query(u"SELECT code FROM %1 WHERE code IS NOT NULL GROUP BY code HAVING COUNT(*) > 1 "
+                             "ORDER BY code"_s.arg(table));
+        if (!rows)
+            return rows.status();
+        DuplicateCodes d{table, {}};
+        for (const QVariantList& r : rows->data)
+            d.codes << r.value(0).toLongLong();
+        found.push_back(d);
+    }
+    return found;
 }
 
 Result<UpgradeReport> SchemaUpgrade::seed(Database& db)

@@ -3,6 +3,7 @@
 #include "database/schema_installer.h"
 #include "shell/status.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -17,11 +18,20 @@ struct UpgradeStep {
     qint64 rows = 0;
 };
 
+// The codes a base-data table lists on more than one row. Old databases had no unique key on them;
+// the look-ups read one value per such code, and the upgrade only names them, deleting nothing.
+struct DuplicateCodes {
+    QString table;
+    QList<qint64> codes;  // ascending
+};
+
 // What an upgrade or a seeding did: the tables, columns and views of the schema, then every data
 // step in the order it ran.
 struct UpgradeReport {
     SchemaReport schema;
     std::vector<UpgradeStep> steps;
+    // After an upgrade: each of the code tables with the codes it lists twice (none: empty list).
+    std::vector<DuplicateCodes> duplicates;
 
     // Rows the step changed; -1 when no step of that name ran.
     qint64 rows(const QString& key) const;
@@ -44,6 +54,9 @@ public:
     // tariff-book version written into old rows that have none; the tariff-book settings of ts_s
     // rewritten with the book in force; the shipped rows written into empty tables.
     static Result<UpgradeReport> run(Database& db, const UpgradeProgress& progress = {});
+
+    // The service groups, services, insurers and doctors whose code more than one row holds.
+    static Result<std::vector<DuplicateCodes>> duplicateCodes(Database& db);
 
     // What a new database gets besides its tables: the shipped rows in empty tables and the
     // tariff-book settings where they are empty. Run again, it changes nothing.

@@ -134,7 +134,8 @@ Status insurerKnown(Database& db, const CheckedAdmission& c)
 {
     if (!c.insurer || *c.insurer == 0)
         return Status::success();
-    auto rows = db.query(QStringLiteral("SELECT active FROM organs_m WHERE code = ?"), {*c.insurer});
+    auto rows = db.query(QStringLiteral("SELECT MAX(active) AS active FROM organs_m WHERE code = ? GROUP BY code"),
+                         {*c.insurer});
     if (!rows)
         return rows.status();
     if (rows->empty())

@@ -27,8 +27,9 @@ QString serviceFilter(ServiceGroup group)
 
 Result<std::optional<LineService>> findService(Database& db, ServiceGroup group, qint64 code)
 {
-    auto rows = db.query(QStringLiteral("SELECT code, tcode, rvucode FROM services WHERE code = ? AND %1 "
-                                        "AND (active IS NULL OR active <> 0)")
+    // A code listed twice prices the same on both engines: from the highest value of each column.
+    auto rows = db.query(QStringLiteral("SELECT code, MAX(tcode) AS tcode, MAX(rvucode) AS rvucode FROM services "
+                                        "WHERE code = ? AND %1 AND (active IS NULL OR active <> 0) GROUP BY code")
                              .arg(serviceFilter(group)),
                          {code});
     if (!rows)

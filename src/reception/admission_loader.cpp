@@ -3,6 +3,7 @@
 #include "reception/admission_checks.h"
 #include "reception/line_tables.h"
 #include "reception/reception_messages.h"
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/session.h"
 
@@ -145,9 +146,10 @@ Result<PatientFileView> AdmissionStore::LoadAdmission(const QString& fileNumber)
 Result<std::vector<ServiceLine>> AdmissionStore::fileLines(ServiceGroup group, qint64 fileNumber)
 {
     auto rows = session_.db().query(
-        QStringLiteral("SELECT e.*, s.name AS geraphy_name FROM %1 e LEFT JOIN services s ON s.code = e.service "
+        QStringLiteral("SELECT e.*, s.name AS geraphy_name FROM %1 e LEFT JOIN %3 s ON s.code = e.service "
                        "WHERE %2 AND e.rid = ? ORDER BY e.radif, e.row")
-            .arg(LineTables::linesTable(group), gridFilter(group)),
+            .arg(LineTables::linesTable(group), gridFilter(group),
+                 code_values::perCode(QStringLiteral("services"), {QStringLiteral("name")})),
         {fileNumber});
     if (!rows)
         return rows.status();

@@ -334,7 +334,7 @@ Result<Pricing::Quote> AdmissionStore::quote(const QString& group, const Pricing
     Database& db = session_.db();
     QString groupCode = group;
     if (groupCode.trimmed().isEmpty()) {
-        auto own = db.scalar(QStringLiteral("SELECT tcode FROM services WHERE code = ?"), {request.service});
+        auto own = db.scalar(QStringLiteral("SELECT MAX(tcode) FROM services WHERE code = ?"), {request.service});
         if (!own)
             return own.status();
         if (own->isNull())

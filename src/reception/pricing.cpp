@@ -119,7 +119,9 @@ Result<Quote> quote(Session& session, const QuoteRequest& request)
     q.service = request.service;
     q.count = request.count < 1 ? 1 : request.count;
 
-    auto service = db.query(QStringLiteral("SELECT name, rvucode, active FROM services WHERE code = ?"),
+    // A code listed twice prices the same on both engines: from the highest value of each column.
+    auto service = db.query(QStringLiteral("SELECT MAX(name) AS name, MAX(rvucode) AS rvucode, MAX(active) AS active "
+                                           "FROM services WHERE code = ? GROUP BY code"),
                             {request.service});
     if (!service)
         return service.status();

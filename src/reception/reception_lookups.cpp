@@ -1,6 +1,7 @@
 #include "reception/reception_lookups.h"
 
 #include "database/schema_catalogue.h"
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/persian_text.h"
 
@@ -59,9 +60,12 @@ Result<CodeName> ReceptionLookups::codeName(const char* table, const char* flag,
     if (!number)
         return CodeName{};
     // Table, flag and condition are fixed by the callers; only the code comes from outside.
-    QString sql = QStringLiteral("SELECT name, %1 FROM %2 WHERE code = ?").arg(QLatin1String(flag), QLatin1String(table));
+    // A code listed twice reads the same on both engines: the highest value of each column.
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE code = ?")
+                      .arg(code_values::highest({QStringLiteral("name"), QLatin1String(flag)}), QLatin1String(table));
     if (!extraCondition.isEmpty())
         sql += QStringLiteral(" AND ") + extraCondition;
+    sql += QStringLiteral(" GROUP BY code");
     auto rows = db_.query(sql, {*number});
     if (!rows)
         return rows.status();
@@ -92,9 +96,12 @@ Result<CodeName> ReceptionLookups::reporter(ServiceGroup group, const QString& l
 Result<DoctorInfo> ReceptionLookups::doctorWhere(const QString& condition, const QVariant& value)
 {
     const QString group = schema::SchemaCatalogue::quoteName(QStringLiteral("group"));
-    auto rows = db_.query(QStringLiteral("SELECT code, name, nezam_p, takhasos, %1 AS doctor_group, num_noskhe, active "
-                                         "FROM rs_doctors WHERE %2 ORDER BY code")
-                              .arg(group, condition),
+    auto rows = db_.query(QStringLiteral("SELECT code, %3, MAX(%1) AS doctor_group "
+                                         "FROM rs_doctors WHERE %2 GROUP BY code ORDER BY code")
+                              .arg(group, condition,
+                                   code_values::highest({QStringLiteral("name"), QStringLiteral("nezam_p"),
+                                                         QStringLiteral("takhasos"), QStringLiteral("num_noskhe"),
+                                                         QStringLiteral("active")})),
                           {value});
     if (!rows)
         return rows.status();
@@ -138,9 +145,10 @@ Result<ServiceInfo> ReceptionLookups::service(ServiceGroup group, const QString&
     for (const QVariant& kind : serviceKinds(group))
         kinds << kind.toString();
     const QString groups = QLatin1Char('(') + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
-    auto rows = db_.query(QStringLiteral("SELECT name, tcode, rvucode, active FROM services "
-                                         "WHERE tcode IN %1 AND code = ? ORDER BY tcode")
-                              .arg(groups),
+    auto rows = db_.query(QStringLiteral("SELECT tcode, %2 FROM services "
+                                         "WHERE tcode IN %1 AND code = ? GROUP BY tcode ORDER BY tcode")
+                              .arg(groups, code_values::highest({QStringLiteral("name"), QStringLiteral("rvucode"),
+                                                                 QStringLiteral("active")})),
                           {*number});
     if (!rows)
         return rows.status();

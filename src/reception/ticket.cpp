@@ -3,6 +3,7 @@
 #include "reception/line_tables.h"
 #include "reception/payment_store.h"
 #include "reception/pricing.h"
+#include "shell/code_values.h"
 #include "shell/database.h"
 #include "shell/persian_text.h"
 #include "shell/session.h"
@@ -50,16 +51,17 @@ Status TicketStore::checkScreen(const TicketScreenValues& values)
 Result<TicketStore::Lines> TicketStore::prescriptionLines(ServiceGroup group, qint64 file, qint64 prescription)
 {
     // The lines the reception grid shows for the group, of this prescription, in the order saved.
-    const QString sql = LineTables::isSono(group)
-                            ? QStringLiteral("SELECT s.name AS service_name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
-                                             "e.pardakhtibimar, e.sdate, e.stime FROM eventssono e "
-                                             "LEFT OUTER JOIN services s ON s.code = e.service "
-                                             "WHERE e.tservice = 2 AND e.rid = ? AND e.radif = ? ORDER BY e.row")
-                            : QStringLiteral("SELECT s.name AS service_name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
-                                             "e.pardakhtibimar, e.sdate, e.stime FROM eventsradio e "
-                                             "LEFT OUTER JOIN services s ON s.code = e.service "
-                                             "WHERE e.tservice IN (0, 1, 2) AND e.rid = ? AND e.radif = ? "
-                                             "ORDER BY e.row");
+    const QString sql = (LineTables::isSono(group)
+                             ? QStringLiteral("SELECT s.name AS service_name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
+                                              "e.pardakhtibimar, e.sdate, e.stime FROM eventssono e "
+                                              "LEFT OUTER JOIN %1 s ON s.code = e.service "
+                                              "WHERE e.tservice = 2 AND e.rid = ? AND e.radif = ? ORDER BY e.row")
+                             : QStringLiteral("SELECT s.name AS service_name, e.tedadgrafi, e.tarefeh, e.pardakhtibimeh, "
+                                              "e.pardakhtibimar, e.sdate, e.stime FROM eventsradio e "
+                                              "LEFT OUTER JOIN %1 s ON s.code = e.service "
+                                              "WHERE e.tservice IN (0, 1, 2) AND e.rid = ? AND e.radif = ? "
+                                              "ORDER BY e.row"))
+                            .arg(code_values::perCode(QStringLiteral("services"), {QStringLiteral("name")}));
     auto rows = session_.db().query(sql, {file, prescription});
     if (!rows)
         return rows.status();

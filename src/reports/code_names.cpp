@@ -37,7 +37,8 @@ Result<QString> personName(Database& db, People people, qint64 code, Inactive in
 {
     const Table t = tableOf(people);
     const QString active = *t.active ? QLatin1String(t.active) : QStringLiteral("1");
-    auto rows = db.query(QStringLiteral("select name, %1 from %2 where code = ?%3")
+    // A code listed twice reads the same on both engines: the highest value of each column.
+    auto rows = db.query(QStringLiteral("select max(name), max(%1) from %2 where code = ?%3 group by code")
                              .arg(active, QLatin1String(t.table), QLatin1String(t.extra)),
                          {code});
     if (!rows)

@@ -299,6 +299,45 @@ TEST_P(ServiceStoreTest, EditUpdatesTheRowInPlace)
     EXPECT_EQ(stored(1000).name, QStringLiteral("راديو ۲"));
 }
 
+TEST_P(ServiceStoreTest, OldDuplicateCodesAreKeptButNoNewOneIsMade)
+{
+    // An old database lists the surgical code 50 twice, and 60 once.
+    for (auto [code, name] : {std::pair{50, "قديم"}, {50, "قديم دوم"}, {60, "شصت"}})
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO services (code, name, tcode, active) VALUES (?, ?, 10000, 1)"),
+                              {code, QString::fromUtf8(name)}));
+    auto rows = db().query(QStringLiteral("SELECT row FROM services WHERE code = 50 ORDER BY row"));
+    ASSERT_TRUE(rows && rows->size() == 2);
+    const qint64 first = rows->data[0][0].toLongLong();
+
+    struct Case {
+        const char* label;
+        const char* typedCode;
+        bool refused;
+        qint64 code;
+    } cases[] = {{"its own code, listed twice", "50", false, 50},
+                 {"another service's code", "60", true, 50},
+                 {"a free code", "70", false, 70},
+                 {"back to the code listed twice", "50", true, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ServiceDraft edit = draft("قديم");
+        edit.code = QString::fromUtf8(c.typedCode);
+        auto saved = store().update(first, 10000, edit, kVersion);
+        ASSERT_TRUE(saved) << saved.message().toStdString();
+        EXPECT_EQ(saved->typedCodeRefused, c.refused);
+        EXPECT_EQ(saved->code, c.code);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT code FROM services WHERE row = ?"), {first})->toLongLong(), c.code);
+    }
+
+    // A new service typed onto a code already there is refused (the code is the number plus one).
+    ServiceDraft added = draft("جديد");
+    added.code = QStringLiteral("49");
+    auto refused = store().add(10000, added, kVersion);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), ServiceStore::duplicateCodeWarning().trimmed());
+    EXPECT_EQ(serviceCount(), 3);
+}
+
 TEST_P(ServiceStoreTest, GroupsChangeOnlyNameAndState)
 {
     ASSERT_TRUE(store().updateGroup(2, QStringLiteral(" سونو "), false));

@@ -1,5 +1,6 @@
 #include "reception/admission_store.h"
 #include "reception/line_display.h"
+#include "reception/pricing.h"
 #include "shell/session.h"
 #include "support/test_database.h"
 
@@ -520,6 +521,37 @@ TEST_P(AdmissionStoreTest, LoadingAFileALineAndItsTotals)
     EXPECT_EQ(store->LoadAdmission("1").status().message(), QStringLiteral("اين بيمار ترخيص شده است!"));
     auto empty = store->RefreshTotals(ServiceGroup::Radiology, "", "1");
     EXPECT_EQ(empty->prescription.tariff, 0);
+}
+
+TEST_P(AdmissionStoreTest, AServiceCodeListedTwiceIsPricedAlikeAndRepeatsNoLine)
+{
+    // Old data lists service 106 twice, under the codes of services 101 and 102: it is priced as
+    // 102 (the higher code), whichever of its rows was stored first.
+    auto priceOf = [&](qint64 service) {
+        auto q = Pricing::quote(*session, {service, 3, session->Today, 1, {}});
+        EXPECT_TRUE(q) << q.message().toStdString();
+        return q ? q->price.lineTariff : -1;
+    };
+    const qint64 higher = priceOf(102);
+    ASSERT_NE(higher, priceOf(101));
+    for (auto codes : {std::pair{"700100", "700200"}, std::pair{"700200", "700100"}}) {
+        SCOPED_TRACE(codes.first);
+        ASSERT_TRUE(db().exec("DELETE FROM services WHERE code = 106"));
+        for (const char* code : {codes.first, codes.second})
+            ASSERT_TRUE(db().exec("INSERT INTO services (code, name, tcode, active, rvucode) VALUES (106, 'Twice', 1, 1, ?)",
+                                  {QString::fromLatin1(code)}));
+        EXPECT_EQ(priceOf(106), higher);
+    }
+
+    // Saved and loaded again, its line is one line with that price.
+    AdmissionForm f = newPatient();
+    f.serviceCode = "106";
+    ASSERT_TRUE(store->save(f).ok());
+    auto lines = store->fileLines(ServiceGroup::Radiology, 1);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 1u);
+    EXPECT_EQ(serviceLineView(lines->at(0)).serviceCode, "106");
+    EXPECT_EQ(count("SELECT tarefeh FROM eventsradio WHERE service = 106"), higher);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdmissionStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

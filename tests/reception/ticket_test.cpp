@@ -202,6 +202,19 @@ TEST_P(TicketTest, TheTicketAndTheReceiptPrintTheirValues)
         EXPECT_TRUE(receiptText.contains(QLatin1String(value))) << value << "\n" << receiptText.toStdString();
 }
 
+TEST_P(TicketTest, AServiceCodeListedTwiceRepeatsNoLine)
+{
+    // Old data lists service 101 a second time.
+    seed::service(db(), 101, QStringLiteral("گرافي قفسه سينه"));
+    auto t = TicketStore(*session_).ticket(screen());
+    ASSERT_TRUE(t) << t.message().toStdString();
+    ASSERT_EQ(t->lines.size(), 2u);
+    EXPECT_EQ(t->amountDue, 75000);
+    EXPECT_EQ(t->tariffTotal, 190000);
+    EXPECT_EQ(t->insurerTotal, 115000);
+    EXPECT_EQ(t->services, QStringLiteral("گرافي قفسه سينه,گرافي جمجمه,"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TicketTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace
