@@ -71,6 +71,9 @@ TEST_P(ClaimsRepriceQueueCommands, RepriceRewritesTheInsurersLinesAndSaysHowMany
          "اين كد بيمه موجود نمي باشد"},
         {{"reprice", "--insurer", "3", "--from", "03/06/01", "--to", "03/05/31", "--table", "echo"}, 1,
          "تاريخ شروع بعد از"},
+        {{"reprice", "--insurer", "3", "--from", "03/05/01 or 1=1", "--to", "03/05/31", "--table", "echo"}, 1,
+         "تاريخ"},
+        {{"reprice", "--insurer", "3", "--from", "03/05/01", "--to", "03/05/31x", "--table", "echo"}, 1, "تاريخ"},
     };
     for (const auto& c : refusals) {
         CommandResult f = claims(c.args);
