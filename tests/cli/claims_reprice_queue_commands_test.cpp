@@ -58,6 +58,11 @@ TEST_P(ClaimsRepriceQueueCommands, RepriceRewritesTheInsurersLinesAndSaysHowMany
     EXPECT_EQ(number("SELECT SUM(sahmp) FROM eventsradio WHERE radif = 10"), 4200);
     EXPECT_EQ(number("SELECT tarefeh FROM eventsradio WHERE radif = 11"), 1);
 
+    // A second run finds every line priced already.
+    r = claims({"reprice", "--insurer", "3", "--from", "03/05/01", "--to", "03/05/31", "--table", "radiology"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "insurer: 3\nfrom: 03/05/01\nto: 03/05/31\npercent: 70\nlines: 0\n");
+
     const struct {
         QStringList args;
         int code;
