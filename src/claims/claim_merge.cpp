@@ -1,6 +1,7 @@
 #include "claims/claim_merge.h"
 
 #include "claims/claim_export.h"
+#include "claims/claim_file_check.h"
 #include "claims/claim_files.h"
 #include "shell/menu_tree.h"
 
@@ -85,6 +86,13 @@ public:
 
     Result<ParsedFile> parse()
     {
+        // The bytes first, before a line is read as text or a field is laid out in a list.
+        if (auto wrong = claim_file_check::encodingFault(input_.bytes))
+            return fault(wrong->line - 1, wrong->reason);
+        for (int k = 0; k < lines_.size(); ++k)
+            if (auto tooLong = claim_file_check::lengthFault(lines_[k]))
+                return fault(k, *tooLong);
+
         ParsedFile file;
         int i = 0;
         while (i < lines_.size() && lines_[i].trimmed().isEmpty())

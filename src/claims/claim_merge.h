@@ -12,8 +12,8 @@
 // One tag claim file made of several: an insurer may take the radiology and the sonography files
 // of a month as one. The prescriptions of every file are put in prescription-date order and
 // numbered again from 1, under the first file's header with the new count in its <RC> line. The
-// files' lines are kept byte for byte (Windows-1256, whatever they hold); only the <SQ> numbers
-// and the <RC> count are written anew, and every line ends in CR LF.
+// files' lines are kept byte for byte (Windows-1256, whatever letters they hold); only the <SQ>
+// numbers and the <RC> count are written anew, and every line ends in CR LF.
 namespace claim_merge {
 
 // One tag claim file to merge: its name (for messages) and its bytes.
@@ -51,9 +51,11 @@ struct Merged {
 
 // Merges the files in the order given (the same file twice counts twice). Every file must be a
 // whole tag claim file: "<Y>", a header "<HR>" .. "</HR>" with its <RC> line, prescriptions each
-// "<X>", "<PH>", the <SQ> line, the lines up to "</X>", and "</Y>" at the end. A file that is not
-// is refused with its name and the line at fault; nothing is merged then. A first file without
-// prescriptions gives its header and nothing else.
+// "<X>", "<PH>", the <SQ> line, the lines up to "</X>", and "</Y>" at the end; Windows-1256 text
+// (plain ASCII too), never UTF-8 or UTF-16, whole or in part; no field longer than the column it
+// comes from (claim_file_check). A file that is not is refused with its name and the line at
+// fault; nothing is merged then. A first file without prescriptions gives its header and nothing
+// else.
 Result<Merged> merge(const std::vector<MergeInput>& inputs);
 
 // The most of a file the merge reads: far more than any month's claim file.

@@ -6,6 +6,7 @@
 #include "shell/shamsi_date.h"
 
 #include <QHash>
+#include <iterator>
 
 namespace claims {
 
@@ -79,6 +80,21 @@ Result<RepricePlan> readPlan(Database& db, const RepriceRequest& r)
     return p;
 }
 
+// The columns a repricing writes, in the order of its values.
+const char* const kWrittenColumns[] = {"tarefeh", "ntarefeh",       "mazad",   "nmazad", "sahmp",
+                                       "sahmins", "pardakhtibimeh", "raftari", "darsad", "rvuverjen"};
+
+// Whether the line as read holds other prices than the given ones (an empty column differs).
+bool differs(const Row& line, const double (&values)[std::size(kWrittenColumns)])
+{
+    for (std::size_t i = 0; i < std::size(kWrittenColumns); ++i) {
+        const char* column = kWrittenColumns[i];
+        if (line.isNull(column) || line[column].toDouble() != values[i])
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 RepricedLine repriceLine(const Pricing::TariffUnits& units, const Pricing::Coefficients& k, int insurerPercent)
@@ -109,7 +125,9 @@ Result<int> Repricing::reprice(const RepriceRequest& request, std::optional<int>
             return plan.status();
         if (expectedLines && *expectedLines != plan->lines)
             return Status::failure(reprice_text::changedMeanwhile);
-        auto rows = tx.query(QStringLiteral("SELECT row, rvucode FROM %1 WHERE sdate >= ? AND sdate <= ? "
+        auto rows = tx.query(QStringLiteral("SELECT row, rvucode, tarefeh, ntarefeh, mazad, nmazad, sahmp, sahmins, "
+                                            "pardakhtibimeh, raftari, darsad, rvuverjen FROM %1 "
+                                            "WHERE sdate >= ? AND sdate <= ? "
                                             "AND ins_code = ? ORDER BY %1.row")
                                  .arg(table),
                              {plan->from, plan->to, plan->insurer});
@@ -138,7 +156,13 @@ Result<int> Repricing::reprice(const RepriceRequest& request, std::optional<int>
                                          rvuVersion_, r["row"]});
             if (!done)
                 return done.status();
-            changed += *done;
+            // Every line is written, but only a line whose prices differ counts as changed: a
+            // second repricing of the same period changes nothing and says so.
+            const double written[] = {double(line.tariff),       double(line.tariff),       0, 0,
+                                      double(line.patientShare), double(line.insurerShare), double(line.insurerShare),
+                                      0,                         double(line.percent),      double(rvuVersion_)};
+            if (*done > 0 && differs(r, written))
+                ++changed;
         }
         return Status::success();
     });

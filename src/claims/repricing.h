@@ -54,9 +54,11 @@ public:
     // order, the insurer known and active.
     Result<RepricePlan> plan(const RepriceRequest& request);
 
-    // Rewrites the lines and gives how many it changed. expectedLines, when given, is the count the
-    // clerk confirmed: should the period hold another number of lines by now (a desk admitted or
-    // deleted one meanwhile), nothing is written and the clerk is asked to look again.
+    // Rewrites the lines and gives how many of them it changed: a line that already held these
+    // prices is written too but not counted, so a second run over a period gives 0. expectedLines,
+    // when given, is the count the clerk confirmed: should the period hold another number of lines
+    // by now (a desk admitted or deleted one meanwhile), nothing is written and the clerk is asked
+    // to look again.
     Result<int> reprice(const RepriceRequest& request, std::optional<int> expectedLines = std::nullopt);
 
     // Whether the user may reprice: the main menu's right of the command.

@@ -133,6 +133,8 @@ Result<Run> run(Database& db, const Request& request, const QString& letterhead,
         *date = *checked;
     }
     const bool period = !from.isEmpty() && !to.isEmpty();
+    if (period && from > to)
+        return Status::failure(reports::text::reversedDates, QStringLiteral("MaskEdit1"));
 
     QString sql = QStringLiteral("SELECT e.radif, e.sdate, "
                                  "(SELECT MAX(s.name) FROM services s WHERE s.code = e.service) AS sname, "

@@ -42,7 +42,8 @@ bool isBlankDate(const QString& typed);
 // discharge date (register.to_date); a file without them shows the first and last admission
 // date of its lines. A file without such a line (none at all, or an outpatient's) is refused
 // with "سرويسي براي اين شماره پرونده ثبت نشده است"; a wrong date with "تاريخ اشتباه وارد شده است"
-// (field MaskEdit1 or MaskEdit2). The moment printed is given: the date and the time.
+// (field MaskEdit1 or MaskEdit2), a start after the end with reports::text::reversedDates. The
+// moment printed is given: the date and the time.
 Result<reports::Run> run(Database& db, const Request& request, const QString& letterhead, const QString& printDate,
                          const QString& printTime);
 

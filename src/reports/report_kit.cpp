@@ -53,7 +53,12 @@ Status checkPeriod(const Period& period, int century)
 {
     if (Status s = checkDate(period.from, century, QStringLiteral("MEdit1")); !s)
         return s;
-    return checkDate(period.to, century, QStringLiteral("MEdit2"));
+    if (Status s = checkDate(period.to, century, QStringLiteral("MEdit2")); !s)
+        return s;
+    // yy/mm/dd texts compare as the stored dates do.
+    if (period.from > period.to)
+        return Status::failure(text::reversedDates, QStringLiteral("MEdit1"));
+    return Status::success();
 }
 
 QString periodWords(const Period& period)

@@ -34,6 +34,7 @@ struct Period {
 namespace text {
 inline const QString incomplete = QStringLiteral("اطلاعات ورودي شما ناقص مي باشند");
 inline const QString badDate = QStringLiteral("تاريخ وارد شده نادرست مي باشد");
+inline const QString reversedDates = QStringLiteral("تاريخ شروع بعد از تاريخ پايان مي باشد");
 inline const QString unknownCode = QStringLiteral(". اين كد موجود نمي باشد");
 inline const QString inactiveStaff = QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد");
 inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
@@ -44,7 +45,8 @@ inline const QString noData = QStringLiteral("اطلاعاتي با اين شر�
 // be a whole, valid yy/mm/dd (a part that is not a number is refused, never read as 0). The
 // refusal names the field given (MEdit1 for the start, MEdit2 for the end).
 Status checkDate(const QString& date, int century, const QString& field);
-// Both dates of a period, the start first.
+// Both dates of a period, the start first, and the start not after the end (a reversed period
+// would list nothing and look like a quiet month).
 Status checkPeriod(const Period& period, int century);
 // " from   لغايت  :  to", the way every list's title words its period.
 QString periodWords(const Period& period);

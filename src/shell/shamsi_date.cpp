@@ -197,7 +197,12 @@ QString FillMaskDate(const QString& text)
         const QChar c = asciiDigit(text.at(i));
         return c == u' ' ? QStringLiteral("0") : QString(c);
     };
-    return slot(0) + slot(1) + u'/' + slot(3) + slot(4) + u'/' + slot(6) + slot(7);
+    // Whatever follows the eighth character stays, so that "05/09/01 or 1=1" is not taken for
+    // 05/09/01: a text longer than a date is never one. Blanks after it (a padded column) are not
+    // text.
+    const QString rest = text.mid(8);
+    return slot(0) + slot(1) + u'/' + slot(3) + slot(4) + u'/' + slot(6) + slot(7) +
+           (rest.trimmed().isEmpty() ? QString() : rest);
 }
 
 QString CheckMaskDate(const QString& text)

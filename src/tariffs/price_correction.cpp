@@ -1,5 +1,6 @@
 #include "tariffs/price_correction.h"
 
+#include "reception/payment_store.h"
 #include "shell/database.h"
 #include "shell/persian_text.h"
 #include "tariffs/tariff_messages.h"
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace tariffs {
+
+static_assert(PriceCorrection::kMaxTariff == PaymentRules::kMaxAmount);
 
 namespace {
 
@@ -69,6 +72,8 @@ Result<PriceCorrectionReport> PriceCorrection::apply(Database& db, const Sheet& 
         const auto tariff = wholeNumber(tariffCell);
         if (!tariff || *tariff < 0)
             return Status::failure(tariff_text::priceTariffNotNumber.arg(row.line).arg(tariffCell));
+        if (*tariff > kMaxTariff)
+            return Status::failure(tariff_text::priceTariffTooLarge.arg(row.line).arg(tariffCell).arg(kMaxTariff));
         prices.push_back({*num, *tariff});
     }
 

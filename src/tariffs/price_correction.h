@@ -25,10 +25,15 @@ struct PriceCorrectionReport {
 // tariff.
 //
 // The whole sheet is checked before anything is written, and written in one transaction: a code
-// that is not a whole number, or a tariff that is not a whole number of rials, refuses the whole
-// file with its line, and nothing is changed.
+// that is not a whole number, or a tariff that is not a whole number of rials from 0 to
+// kMaxTariff, refuses the whole file with its line, and nothing is changed.
 class PriceCorrection {
 public:
+    // The largest tariff a sheet may give: the most one payment at the desk may take. A larger one
+    // is a typing error; and amounts of that size, times a line's count and summed over a claim,
+    // stay exact in the claims' floating-point shares.
+    static constexpr qint64 kMaxTariff = 99'999'999'999;
+
     // How far the work is (rows written of the rows to write); false stops it, and nothing is
     // changed.
     using Progress = std::function<bool(qint64 done, qint64 total)>;

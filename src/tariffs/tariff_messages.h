@@ -56,6 +56,9 @@ inline const QString priceCodeNotNumber =
     QStringLiteral("سطر %1 فايل: کد «%2» عدد صحيح نيست؛ فايل اعمال نشد و هيچ قيمتي تغيير نکرد.");
 inline const QString priceTariffNotNumber =
     QStringLiteral("سطر %1 فايل: تعرفه «%2» مبلغ صحيحي به ريال نيست؛ فايل اعمال نشد و هيچ قيمتي تغيير نکرد.");
+// %1: the row's line in the file, %2 the cell as read, %3 the largest tariff.
+inline const QString priceTariffTooLarge =
+    QStringLiteral("سطر %1 فايل: تعرفه «%2» بيش از %3 ريال است؛ فايل اعمال نشد و هيچ قيمتي تغيير نکرد.");
 inline const QString priceCancelled = QStringLiteral("اصلاح قيمت ها متوقف شد و هيچ قيمتي تغيير نکرد.");
 
 // The social-security settings.

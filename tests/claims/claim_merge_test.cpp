@@ -243,6 +243,119 @@ TEST(ClaimMerge, AFileThatIsNotAWholeTagFileIsRefusedWithItsNameAndLine)
     EXPECT_FALSE(merge({}));
 }
 
+TEST(ClaimMerge, AFileNotWrittenInTheCodePageIsRefusedWithItsNameAndLine)
+{
+    // good: line 4 the centre's name (the first letters beyond ASCII), line 14 the first
+    // prescription with the patient's name and doctor.
+    const QByteArray good = sampleTagFile("A", 2, 1, 1);
+    const QString text = QStringDecoder("windows-1256").decode(good);
+    const QByteArray utf8 = text.toUtf8();
+    // The mark, then each UTF-16 unit, low byte first or high byte first.
+    auto utf16 = [&](bool lowFirst) {
+        QByteArray out = lowFirst ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (QChar c : text) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            out += lowFirst ? low : high;
+            out += lowFirst ? high : low;
+        }
+        return out;
+    };
+    const qsizetype sq = good.indexOf("<SQ>1</SQ>");
+    const QByteArray sqLine = good.mid(sq, good.indexOf("\r\n", sq) - sq);
+    QByteArray mixed = good;  // one prescription line in UTF-8, as a merge of mixed files wrote it
+    mixed.replace(sqLine, inUtf8(sqLine));
+    QByteArray ascii = good;  // no letter beyond ASCII at all
+    ascii.replace(claim_files::windows1256(QStringLiteral("مرکز نمونه")), "Centre");
+    ascii.replace(claim_files::windows1256(kSampleName), "Mina");
+    ascii.replace(claim_files::windows1256(kSampleDoctor), "Dr Karimi");
+    ASSERT_TRUE(std::all_of(ascii.begin(), ascii.end(), [](char c) { return uchar(c) < 0x80; }));
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int line;  // 0: merged
+        const char* reason;
+    } cases[] = {
+        {"UTF-8 throughout", utf8, 4, "UTF-8"},
+        {"UTF-8 behind its mark", "\xEF\xBB\xBF" + utf8, 1, "UTF-8"},
+        {"the UTF-8 mark on ASCII", "\xEF\xBB\xBF" + ascii, 1, "UTF-8"},
+        {"UTF-16, low byte first", utf16(true), 1, "UTF-16"},
+        {"UTF-16, high byte first", utf16(false), 1, "UTF-16"},
+        {"one line of UTF-8 among Windows-1256 lines", mixed, 14, "UTF-8"},
+        {"Windows-1256", good, 0, nullptr},
+        {"plain ASCII", ascii, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = merge({{"good.txt", good}, {"in.txt", c.bytes}});
+        if (c.line == 0) {
+            ASSERT_TRUE(m) << m.message().toStdString();
+            EXPECT_EQ(m->summary.prescriptions.size(), 4u);
+            continue;
+        }
+        ASSERT_FALSE(m);
+        EXPECT_TRUE(m.message().startsWith(QStringLiteral("فايل in.txt ديسکت بيمه نيست (سطر %1: ").arg(c.line)))
+            << m.message().toStdString();
+        EXPECT_TRUE(m.message().contains(QString::fromUtf8(c.reason))) << m.message().toStdString();
+        EXPECT_TRUE(m.message().contains(QStringLiteral("Windows-1256"))) << m.message().toStdString();
+    }
+}
+
+TEST(ClaimMerge, AFieldLongerThanItsColumnIsRefusedWithItsLineBeforeItIsRead)
+{
+    // good: line 4 <DN>, line 14 the first prescription (<FY>A0</FY>), line 16 its service.
+    const QByteArray good = sampleTagFile("A", 2, 1, 1);
+    auto with = [&](const QByteArray& from, const QByteArray& to) {
+        QByteArray b = good;
+        EXPECT_TRUE(b.contains(from)) << from.left(40).toStdString();
+        return b.replace(from, to);
+    };
+    auto field = [](const char* tag, qsizetype length, char fill = 'x') {
+        return "<" + QByteArray(tag) + ">" + QByteArray(length, fill) + "</" + QByteArray(tag) + ">";
+    };
+    const QByteArray fy = "<FY>A0</FY>";
+    const qsizetype mg = good.indexOf("<MG>");
+    const QByteArray mgField = good.mid(mg, good.indexOf("</MG>") + 5 - mg);
+    const QByteArray dnField = good.mid(good.indexOf("<DN>"), good.indexOf("</DN>") + 5 - good.indexOf("<DN>"));
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int line;         // 0: merged
+        const char* tag;  // the field named
+    } cases[] = {
+        {"a family one letter past its 25", with(fy, field("FY", 26, '\xc7')), 14, "<FY>"},
+        {"a family at its 25", with(fy, field("FY", 25, '\xc7')), 0, nullptr},
+        {"a name of 200,000 letters", with(fy, fy + field("NE", 200000)), 14, "<NE>"},
+        {"a name of 20 MB", with(fy, fy + field("NE", 20 * 1024 * 1024)), 14, "<NE>"},
+        {"a name never closed", with(fy, fy + "<NE>" + QByteArray(3000, 'x')), 14, "2000"},
+        {"a doctor past 100", with(fy, fy + field("PN", 101)), 14, "<PN>"},
+        {"an insurance number past 50", with(fy, fy + field("SN", 51)), 14, "<SN>"},
+        {"a date past 10", with(fy, fy + field("ND", 11, '1')), 14, "<ND>"},
+        {"a share past 40", with(fy, fy + field("IS", 41, '9')), 14, "<IS>"},
+        {"a national code past 20", with(mgField, field("MG", 21, '8')), 16, "<MG>"},
+        {"a centre's name past 1000", with(dnField, field("DN", 1001, '\xc7')), 4, "<DN>"},
+        {"a centre's name at 1000", with(dnField, field("DN", 1000, '\xc7')), 0, nullptr},
+        {"a line past 2000 of a field the writers never write", with(mgField, mgField + field("ZZ", 2000)), 16,
+         "2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = merge({{"good.txt", good}, {"in.txt", c.bytes}});
+        if (c.line == 0) {
+            ASSERT_TRUE(m) << m.message().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(m);
+        EXPECT_TRUE(m.message().startsWith(QStringLiteral("فايل in.txt ديسکت بيمه نيست (سطر %1: ").arg(c.line)))
+            << m.message().left(200).toStdString();
+        if (c.tag) {
+            EXPECT_TRUE(m.message().contains(QString::fromUtf8(c.tag))) << m.message().left(200).toStdString();
+        }
+        EXPECT_LT(m.message().size(), 300);
+    }
+}
+
 namespace {
 
 class ClaimMergeFiles : public ::testing::Test {
@@ -254,6 +367,9 @@ protected:
         write("b.txt", sampleTagFile("B", 15, 1, 5));
         write("out.txt", "last month");
         write("bad.txt", "not a claim file");
+        write("utf8.txt", inUtf8(sampleTagFile("U", 3, 1, 1)));
+        QByteArray longName = sampleTagFile("L", 3, 1, 1);
+        write("long.txt", longName.replace("<FY>L0</FY>", "<FY>L0</FY><NE>" + QByteArray(200000, 'x') + "</NE>"));
         ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
         ASSERT_TRUE(QFile::link(path("out.txt"), path("link.txt")));
     }
@@ -283,7 +399,7 @@ TEST_F(ClaimMergeFiles, TheMergedFileReplacesTheOldOutputInOneStep)
     EXPECT_TRUE(out.contains("<RC>25</RC>"));
     EXPECT_EQ(merge({{"a", read("a.txt")}, {"b", read("b.txt")}})->bytes, out);
     // Nothing left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 7);
 }
 
 TEST_F(ClaimMergeFiles, ARefusedMergeLeavesTheOldOutputAsItWas)
@@ -306,6 +422,9 @@ TEST_F(ClaimMergeFiles, ARefusedMergeLeavesTheOldOutputAsItWas)
         {"a folder", {path("folder")}, path("out.txt"), QStringLiteral("پوشه است")},
         {"a file that is not a claim file", {path("a.txt"), path("bad.txt")}, path("out.txt"),
          QStringLiteral("ديسکت بيمه نيست")},
+        {"a claim file in UTF-8", {path("a.txt"), path("utf8.txt")}, path("out.txt"), QStringLiteral("UTF-8")},
+        {"a name longer than its column", {path("a.txt"), path("long.txt")}, path("out.txt"),
+         QStringLiteral("<NE>")},
         {"no file", {}, path("out.txt"), merge_text::noInput},
         {"no output", {path("a.txt")}, QString(), merge_text::noOutput},
     };

@@ -207,6 +207,39 @@ TEST_P(RepricingTest, AFailureHalfWayLeavesEveryLineAsItWas)
     EXPECT_EQ(*changed, 5);
 }
 
+TEST_P(RepricingTest, ARunCountsOnlyTheLinesWhosePricesItChanged)
+{
+    // Each step runs on what the step before left; the period holds lines 1-5 throughout.
+    const struct {
+        const char* what;
+        const char* before;  // nullptr: nothing
+        int changed;
+    } steps[] = {
+        {"the first run", nullptr, 5},
+        {"the same run again", nullptr, 0},
+        {"and once more", nullptr, 0},
+        {"one line's patient share edited by hand", "UPDATE eventsradio SET sahmp = 5 WHERE radif = 3", 1},
+        {"one line's excess left empty", "UPDATE eventsradio SET mazad = NULL WHERE radif = 4", 1},
+        {"a line of another insurer edited", "UPDATE eventsradio SET sahmp = 5 WHERE radif = 6", 0},
+        {"the cover raised: every covered line, not the starred one",
+         "UPDATE organs_s SET deduct = 80 WHERE code = 3 AND from_d = '03/01/01'", 4},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.what);
+        if (c.before) {
+            ASSERT_TRUE(db().exec(QString::fromLatin1(c.before)));
+        }
+        Repricing r = repricing();
+        auto plan = r.plan(month(3));
+        ASSERT_TRUE(plan) << plan.message().toStdString();
+        EXPECT_EQ(plan->lines, 5);
+        auto changed = r.reprice(month(3), plan->lines);
+        ASSERT_TRUE(changed) << changed.message().toStdString();
+        EXPECT_EQ(*changed, c.changed);
+    }
+    EXPECT_EQ(prices("eventsradio", 1), "7000 7000 0 0 1600 5400 5400 1 80 0 3");
+}
+
 TEST_P(RepricingTest, InputsAreCheckedAndACountThatNoLongerHoldsWritesNothing)
 {
     auto with = [](std::optional<qint64> insurer, const char* from, const char* to) {
@@ -226,6 +259,8 @@ TEST_P(RepricingTest, InputsAreCheckedAndACountThatNoLongerHoldsWritesNothing)
         {with(3, "03/05/01", ""), "اطلاعات ورودي ناقص است!", "MEdit2"},
         {with(3, "03/13/01", "03/05/31"), "تاريخ وارد شده نادرست مي باشد", "MEdit1"},
         {with(3, "03/05/01", "03/05/3x"), "تاريخ وارد شده نادرست مي باشد", "MEdit2"},
+        {with(3, "03/05/01 or 1=1", "03/05/31"), "تاريخ وارد شده نادرست مي باشد", "MEdit1"},
+        {with(3, "03/05/01", "03/05/310"), "تاريخ وارد شده نادرست مي باشد", "MEdit2"},
         {with(3, "03/06/01", "03/05/31"), "تاريخ شروع بعد از تاريخ پايان مي باشد", "MEdit1"},
         {with(99, "03/05/01", "03/05/31"), ". اين كد بيمه موجود نمي باشد", "c_bimeh"},
         {with(6, "03/05/01", "03/05/31"), "اين كد در حال حاضر غيرفعال مي باشد", "c_bimeh"},

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 // Tag claim files made by the program's own writer, for the merge's tests: `count`
 // prescriptions whose patients' families are `tag` and their place ("A0", "A1", ...), the first
@@ -56,4 +57,10 @@ inline QByteArray sampleTagFile(const QString& tag, int count, int firstDay, int
         ps.push_back(p);
     }
     return claim_files::tagFile(h, ps);
+}
+
+// The same text in UTF-8: a claim file as a program that knows no code page writes it.
+inline QByteArray inUtf8(const QByteArray& windows1256)
+{
+    return QString(QStringDecoder("windows-1256").decode(windows1256)).toUtf8();
 }

@@ -56,6 +56,9 @@ protected:
         write(path("b.txt"), sampleTagFile("B", 15, 1, 5));
         write(path("empty.txt"), sampleTagFile("E", 0, 1, 1));
         write(path("bad.txt"), "name,family\r\n");
+        write(path("utf8.txt"), inUtf8(sampleTagFile("U", 3, 1, 1)));
+        QByteArray longName = sampleTagFile("L", 3, 1, 1);
+        write(path("long.txt"), longName.replace("<FY>L1</FY>", "<FY>L1</FY><NE>" + QByteArray(200000, 'x') + "</NE>"));
         write(path("out.txt"), "last month");
         write(path("list.pdf"), "last month's list");
     }
@@ -100,6 +103,10 @@ TEST_P(ClaimsMergeCommands, ARefusalSaysWhyOnOneLineAndLeavesTheOldFilesAlone)
         {{"--out", path("out.txt"), path("a.txt"), path("out.txt")}, "همان فايل اصلي", false},
         {{"--out", path("out.txt"), path("a.txt"), path("none.txt")}, "وجود ندارد", false},
         {{"--out", path("out.txt"), path("a.txt"), path("bad.txt")}, "ديسکت بيمه نيست (سطر 1", false},
+        {{"--out", path("out.txt"), "--pdf", path("list.pdf"), path("a.txt"), path("utf8.txt")},
+         "utf8.txt ديسکت بيمه نيست (سطر 4: متن با UTF-8", false},
+        {{"--out", path("out.txt"), "--pdf", path("list.pdf"), path("long.txt"), path("a.txt")},
+         "long.txt ديسکت بيمه نيست (سطر 21: مقدار <NE> 200000 حرف", false},
         {{"--out", path("out.txt"), "--pdf", path("list.pdf"), "--insurer", "99", path("a.txt")},
          "اين كد بيمه موجود نمي باشد", false},
         {{"--out", path("out.txt"), "--pdf", path("list.pdf"), "--insurer", "6", path("a.txt")},

@@ -58,6 +58,11 @@ TEST_P(ClaimsRepriceQueueCommands, RepriceRewritesTheInsurersLinesAndSaysHowMany
     EXPECT_EQ(number("SELECT SUM(sahmp) FROM eventsradio WHERE radif = 10"), 4200);
     EXPECT_EQ(number("SELECT tarefeh FROM eventsradio WHERE radif = 11"), 1);
 
+    // A second run finds every line priced already.
+    r = claims({"reprice", "--insurer", "3", "--from", "03/05/01", "--to", "03/05/31", "--table", "radiology"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "insurer: 3\nfrom: 03/05/01\nto: 03/05/31\npercent: 70\nlines: 0\n");
+
     const struct {
         QStringList args;
         int code;
@@ -71,6 +76,9 @@ TEST_P(ClaimsRepriceQueueCommands, RepriceRewritesTheInsurersLinesAndSaysHowMany
          "اين كد بيمه موجود نمي باشد"},
         {{"reprice", "--insurer", "3", "--from", "03/06/01", "--to", "03/05/31", "--table", "echo"}, 1,
          "تاريخ شروع بعد از"},
+        {{"reprice", "--insurer", "3", "--from", "03/05/01 or 1=1", "--to", "03/05/31", "--table", "echo"}, 1,
+         "تاريخ"},
+        {{"reprice", "--insurer", "3", "--from", "03/05/01", "--to", "03/05/31x", "--table", "echo"}, 1, "تاريخ"},
     };
     for (const auto& c : refusals) {
         CommandResult f = claims(c.args);

@@ -77,6 +77,9 @@ std::vector<Damage> damages()
     const QStringList importCsv{"import-tariffs", "@", "--version", "9"};
     const QStringList correct{"tariffs", "correct", "@"};
     const QStringList merge{"claims", "merge", "--out", "merged.txt", "@"};
+    const QStringList mergeWithList{"claims", "merge", "--out", "merged.txt", "--pdf", "merged.pdf", "@"};
+    QByteArray longName = claim;
+    longName.replace("<FY>A0</FY>", "<FY>A0</FY><NE>" + QByteArray(20 * 1024 * 1024, 'x') + "</NE>");
     const QStringList restore{"restore", "@"};
     const QStringList connect{"report", "films", "--from", "00/01/01", "--to", "00/12/29", "--config", "@"};
     const qsizetype enormous = 70 * 1024 * 1024;  // past every reader's cap
@@ -146,6 +149,8 @@ std::vector<Damage> damages()
         {"claim_device", "/dev/zero", fixed({}), merge},
         {"claim_no_header", "a.txt", fixed("<Y>\r\n<X>\r\n<PH>\r\n</X>\r\n</Y>\r\n"), merge},
         {"claim_random", "a.txt", fixed(randomBytes(100000, 3)), merge},
+        {"claim_utf8", "a.txt", fixed(inUtf8(claim)), merge},
+        {"claim_name_of_20_mb", "a.txt", fixed(longName), mergeWithList},
         // a backup to restore
         {"backup_empty", "b.bak", fixed({}), restore},
         {"backup_text", "b.bak", fixed(claim), restore},

@@ -81,6 +81,41 @@ TEST_P(ReportCommands, RefusesWhatTheJobDoesNotTakeAndLeavesNoFile)
     }
 }
 
+TEST_P(ReportCommands, AReversedPeriodOrADateWithMoreAfterItIsABadOption)
+{
+    const QString pdf = out.filePath("none.pdf");
+    const QString reversed = QStringLiteral("تاريخ شروع بعد از تاريخ پايان مي باشد");
+    // Every job, with what it needs besides the period.
+    const std::pair<const char*, QStringList> jobs[] = {
+        {"films", {}},       {"income", {}},    {"discounts", {}}, {"debtors", {}},
+        {"cashbox", {}},     {"performance", {}}, {"daybook", {}},  {"statement", {"--file", "200"}},
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        QString says;  // the statement's own words for a bad date differ
+        QString statementSays;
+    } periods[] = {
+        {"03/05/31", "03/05/01", reversed, reversed},
+        {"04/01/01", "03/12/29", reversed, reversed},
+        {"03/05/01 or 1=1", "03/05/31", QStringLiteral("تاريخ وارد شده نادرست مي باشد"),
+         QStringLiteral("تاريخ اشتباه وارد شده است")},
+        {"03/05/01", "03/05/31;", QStringLiteral("تاريخ وارد شده نادرست مي باشد"),
+         QStringLiteral("تاريخ اشتباه وارد شده است")},
+    };
+    for (const auto& [job, extra] : jobs)
+        for (const auto& p : periods) {
+            const QStringList args = QStringList{job, "--from", p.from, "--to", p.to, "--pdf", pdf} + extra;
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const CommandResult r = report(args);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.err.contains(QString(job) == "statement" ? p.statementSays : p.says)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+}
+
 TEST_P(ReportCommands, TheDayBookAndTheStatementReadTheirOwnOptions)
 {
     ASSERT_TRUE(t->db().exec("INSERT INTO register (rid, pid, bimar_kind) VALUES (100, 100, 1), (200, 200, 0)"));

@@ -95,6 +95,21 @@ TEST_P(TariffsCommands, TheCorrectionAndTheSocialSecuritySetUpSayWhatTheyChanged
     EXPECT_EQ(r.out, "file: prices.csv\nrows: 3\nservices: 1\nunknown_codes: 1\nwithout_code: 0\nwithout_price: 1\n");
     EXPECT_EQ(sum(), "22000");
 
+    // A tariff past the largest one is refused with its line, and no price changes.
+    for (const char* tariff : {"9223372036854775807", "100000000000"}) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("code,tarefeh\n100,5\n300,") + tariff + "\n");
+        f.close();
+        r = tariffs({"correct", sheet});
+        EXPECT_EQ(r.code, 1) << tariff;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("سطر 3 فايل: تعرفه «%1» بيش از").arg(tariff))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        // Read without sum(): a tariff let through would overflow SQLite's sum.
+        auto total = t->db().scalar("SELECT SUM(tarefeh) FROM services");
+        ASSERT_TRUE(total) << total.message().toStdString();
+        EXPECT_EQ(total->toString(), "22000");
+    }
+
     r = tariffs({"social-security", "--insurers", "3"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "insurers: 3\nregister: copied 1, reformatted 1\neventsradio: copied 0, reformatted 0\n"

@@ -88,15 +88,22 @@ TEST_P(InpatientStatementTest, ListsTheFilesLinesOfThePeriodWithTheirAmountsTime
         const char *from, *to;
         QString lines;
         QString totals;
-        QString period;  // the period line of the heading
+        QString period;   // the period line of the heading
+        QString refusal;  // when no line is listed
     } cases[] = {
-        {"no period", "  /  /  ", "  /  /  ", QStringList{C, A, B}.join(u'|'), allPaid, QString()},
-        {"one date only", "03/05/01", "  /  /  ", QStringList{C, A, B}.join(u'|'), allPaid, QString()},
-        {"the other date only", "", "03/05/05", QStringList{C, A, B}.join(u'|'), allPaid, QString()},
+        {"no period", "  /  /  ", "  /  /  ", QStringList{C, A, B}.join(u'|'), allPaid, QString(), QString()},
+        {"one date only", "03/05/01", "  /  /  ", QStringList{C, A, B}.join(u'|'), allPaid, QString(), QString()},
+        {"the other date only", "", "03/05/05", QStringList{C, A, B}.join(u'|'), allPaid, QString(), QString()},
         {"a period", "03/05/01", "03/05/31", QStringList{A, B}.join(u'|'),
          QStringLiteral("insurer=25000 patient_share=10000 tariff=35000 paid=10000 paid_words=ده هزار  ريال"),
-         QStringLiteral(" از تاريخ: 03/05/01 تا  03/05/31")},
-        {"a period typed short", " 3/ 5/ 1", "03/ 5/ 2", QString(), QString(), QString()},
+         QStringLiteral(" از تاريخ: 03/05/01 تا  03/05/31"), QString()},
+        // A one-digit year stands for 99: a period in year 99 has no line of this file.
+        {"a period typed short", " 3/ 5/ 1", " 3/ 5/ 9", QString(), QString(), QString(), text::noService},
+        // 99/05/01 to 03/05/02: the start after the end as the stored dates compare.
+        {"a period typed short across the years", " 3/ 5/ 1", "03/ 5/ 2", QString(), QString(), QString(),
+         reports::text::reversedDates},
+        {"a period whose start is after its end", "03/05/31", "03/05/01", QString(), QString(), QString(),
+         reports::text::reversedDates},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,9 +113,8 @@ TEST_P(InpatientStatementTest, ListsTheFilesLinesOfThePeriodWithTheirAmountsTime
         r.to = QString::fromUtf8(c.to);
         auto report = run(r);
         if (c.lines.isEmpty()) {
-            // A one-digit year stands for 99: a period in year 99 has no line of this file.
             ASSERT_FALSE(report);
-            EXPECT_EQ(report.message(), text::noService);
+            EXPECT_EQ(report.message(), c.refusal);
             continue;
         }
         ASSERT_TRUE(report) << report.message().toStdString();

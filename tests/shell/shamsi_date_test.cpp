@@ -186,6 +186,12 @@ TEST(FillMaskDate, BlanksBecomeZerosAndSlashesAreAlwaysWritten)
         {" 2/  /  ", "02/00/00"},
         {"02-05-07", "02/05/07"},
         {persian(u"\u06F0\u06F2/ \u06F5/\u06F0\u06F7"), "02/05/07"},
+        // Text past a date's eight characters stays, so it is never taken for the date; blanks
+        // after it (a padded column) go.
+        {"05/09/01 or 1=1", "05/09/01 or 1=1"},
+        {"05/ 9/ 1x", "05/09/01x"},
+        {"05/09/01; --", "05/09/01; --"},
+        {"05/09/01  ", "05/09/01"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(FillMaskDate(text), expected) << text.toStdString();
@@ -193,6 +199,7 @@ TEST(FillMaskDate, BlanksBecomeZerosAndSlashesAreAlwaysWritten)
     // The filled text of a partly typed entry is what the date check then judges.
     EXPECT_TRUE(IsValidShamsiDate(FillMaskDate(QStringLiteral("03/12/3 "))));
     EXPECT_FALSE(IsValidShamsiDate(FillMaskDate(QStringLiteral("02/05/  "))));
+    EXPECT_FALSE(IsValidShamsiDate(FillMaskDate(QStringLiteral("05/09/01 or 1=1"))));
 }
 
 TEST(CheckMaskDate, BlankInvalidOrPadded)

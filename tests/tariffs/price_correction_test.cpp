@@ -58,6 +58,8 @@ TEST_P(PriceCorrectionTest, EveryRowIsCountedAndEveryServiceOfAPricedCodeChanges
         {"code,tarefeh\n999,7000\n200,\n,8000\n300,4500\n", 4, 1, 1, 1, 1, {1000, 1000, 1000, 4500}},
         // Headers in capitals, Persian digits; the later row of a code wins.
         {"CODE,Tarefeh\n۲۰۰,۲۵۰۰\n200,2600\n", 2, 2, 0, 0, 0, {1000, 1000, 2600, 1000}},
+        // The largest tariff a sheet may give, and nothing.
+        {"code,tarefeh\n300,99999999999\n200,0\n", 2, 2, 0, 0, 0, {1000, 1000, 0, 99999999999}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
@@ -84,6 +86,14 @@ TEST_P(PriceCorrectionTest, ABadRowRefusesTheWholeFileWithItsLineAndChangesNothi
         {"code,tarefeh\n100,5000\n2x0,6000\n", tariff_text::priceCodeNotNumber.arg(3).arg("2x0")},
         {"code,tarefeh\n100,5000\n200,6000\n\n300,12.5\n", tariff_text::priceTariffNotNumber.arg(5).arg("12.5")},
         {"code,tarefeh\n100,5000\n200,-1\n", tariff_text::priceTariffNotNumber.arg(3).arg("-1")},
+        {"code,tarefeh\n100,5000\n200,9223372036854775807\n",
+         tariff_text::priceTariffTooLarge.arg(3).arg("9223372036854775807").arg(PriceCorrection::kMaxTariff)},
+        {"code,tarefeh\n100,100000000000\n", tariff_text::priceTariffTooLarge.arg(2).arg("100000000000").arg(
+                                                 PriceCorrection::kMaxTariff)},
+        {"code,tarefeh\n100,۱۰۰۰۰۰۰۰۰۰۰۰\n",
+         tariff_text::priceTariffTooLarge.arg(2).arg("۱۰۰۰۰۰۰۰۰۰۰۰").arg(PriceCorrection::kMaxTariff)},
+        {"code,tarefeh\n100,9223372036854775808\n",
+         tariff_text::priceTariffNotNumber.arg(2).arg("9223372036854775808")},
         {"num,tarefeh\n100,5000\n", tariff_text::priceColumnMissing.arg("code", "num | tarefeh")},
         {"code,price\n100,5000\n", tariff_text::priceColumnMissing.arg("tarefeh", "code | price")},
     };

@@ -72,6 +72,11 @@ TEST_F(FilmStatisticsDialogTest, CountsTheFilmsOfThePatientsChosenAfterCheckingT
     child<QRadioButton>(dialog_.get(), "Radio1")->setChecked(true);
     EXPECT_EQ(showReport(dialog_.get()).mid(1), (QStringList{"1", "18x24", "3"}));
 
+    // A period whose start is after its end is refused, not shown as an empty list.
+    box("MEdit1")->setText("03/05/31");
+    box("MEdit2")->setText("03/05/01");
+    EXPECT_EQ(showReport(dialog_.get()), QStringList{QStringLiteral("تاريخ شروع بعد از تاريخ پايان مي باشد")});
+
     box("MEdit1")->setText("03/06/01");
     box("MEdit2")->setText("03/06/31");
     EXPECT_EQ(showReport(dialog_.get()), QStringList{QStringLiteral("اطلاعاتي با اين شرايط موجود نمي باشد")});

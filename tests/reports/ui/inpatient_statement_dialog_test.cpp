@@ -96,6 +96,11 @@ TEST_F(InpatientStatementDialogTest, TakesTheDatesAsTheStatementDoesAndPrintsThe
     EXPECT_EQ(print(), (QStringList{QStringLiteral("صورتحساب بيماران بستري"), "1", "13", "03/05/02", "Chest", "14000",
                                     "6000", "20000"}));
     EXPECT_EQ(focusName(dialog_.get()), "Edit1");
+    // Both dates, the start after the end: refused, not a statement without lines.
+    box("MaskEdit1")->setText("03/05/31");
+    box("MaskEdit2")->setText("03/05/01");
+    EXPECT_EQ(print(), QStringList{QStringLiteral("تاريخ شروع بعد از تاريخ پايان مي باشد")});
+    box("MaskEdit2")->setText("  /  /  ");
     child<QRadioButton>(dialog_.get(), "rdbSono")->setChecked(true);
     EXPECT_EQ(print(), QStringList{QStringLiteral("سرويسي براي اين شماره پرونده ثبت نشده است")});
 
