@@ -30,8 +30,6 @@ WorklistAssociation::WorklistAssociation(const WorklistServer::Config& config, c
     DcmSCPConfig& c = getConfig();
     c.setAETitle(config.aeTitle.toLatin1().constData());
     c.setRespondWithCalledAETitle(OFFalse);
-    c.setConnectionBlockingMode(DUL_NOBLOCK);
-    c.setConnectionTimeout(1);
     c.setACSETimeout(Uint32(config.acseTimeoutSeconds));
     c.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
     c.setDIMSETimeout(Uint32(config.dimseTimeoutSeconds));
