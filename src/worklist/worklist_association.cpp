@@ -52,6 +52,10 @@ void WorklistAssociation::notifyAssociationRequest(const T_ASC_Parameters& param
 {
     outcome_.callingAeTitle = QString::fromLatin1(params.DULparams.callingAPTitle).trimmed();
     outcome_.calledAeTitle = QString::fromLatin1(params.DULparams.calledAPTitle).trimmed();
+    // DCMTK hands on a connection that closed before sending anything as a request with nothing in
+    // it (a request always names its application context).
+    if (params.DULparams.applicationContextName[0] == '\0')
+        noteEnd(QStringLiteral("closed before an association request"));
     if (desiredAction == DCMSCP_ACTION_REFUSE_ASSOCIATION)
         noteEnd(QStringLiteral("refused"));
 }

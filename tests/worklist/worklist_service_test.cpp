@@ -507,6 +507,10 @@ TEST_P(WorklistServiceTest, SlowAndIdleClientsDoNotHoldUpTheDevices)
     for (int s : all)
         ::close(s);
     ::close(trickler);
+    // A connection closed before it said anything is logged as such, not as a refusal.
+    const int silent = connectTo(port);
+    ASSERT_GE(silent, 0);
+    ::close(silent);
 
     // And the service answers as before, holding what it held before the slow clients came.
     EXPECT_EQ(echo(), 0);
@@ -530,6 +534,8 @@ TEST_P(WorklistServiceTest, SlowAndIdleClientsDoNotHoldUpTheDevices)
     EXPECT_EQ(log.count(QStringLiteral("end=refused: %1 associations open already").arg(most)), refusedAtOnce)
         << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("echo=1")), 4) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("end=closed before an association request")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("refused (no service this worklist gives)"))) << log.toStdString();
     EXPECT_TRUE(stdoutText.contains(QStringLiteral("associations: %1").arg(log.count(QStringLiteral("association: ")))))
         << stdoutText.toStdString();
 }
