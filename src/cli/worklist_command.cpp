@@ -8,6 +8,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -20,8 +22,8 @@ void requestStop(int signal)
     stopRequested.store(true);
 }
 
-// SIGTERM (systemd's stop) and SIGINT (Ctrl+C) end the service after the association in hand;
-// a device that drops the connection must not end it by SIGPIPE.
+// SIGTERM (systemd's stop) and SIGINT (Ctrl+C) end the service: the associations still open are
+// cut off and logged; a device that drops the connection must not end it by SIGPIPE.
 void installSignals()
 {
     struct sigaction stop {};
@@ -45,6 +47,7 @@ struct Options {
     QString bind;
     int days = 1;
     bool latin = false;
+    std::optional<int> associationSeconds;
 };
 
 Result<Options> readOptions(const QStringList& args)
@@ -56,8 +59,11 @@ Result<Options> readOptions(const QStringList& args)
             o.latin = true;
             continue;
         }
+        // --association-seconds is left out of the usage: the 30 seconds an association may last
+        // suit every device; the tests shorten them.
         const bool known = a == QLatin1String("--port") || a == QLatin1String("--aetitle")
-                           || a == QLatin1String("--days") || a == QLatin1String("--bind");
+                           || a == QLatin1String("--days") || a == QLatin1String("--bind")
+                           || a == QLatin1String("--association-seconds");
         if (!known)
             return Status::failure(QStringLiteral("unknown option: %1").arg(a));
         if (i + 1 >= args.size())
@@ -73,6 +79,11 @@ Result<Options> readOptions(const QStringList& args)
             if (!n || *n < 1 || *n > 366)
                 return Status::failure(QStringLiteral("--days must be a number from 1 to 366: %1").arg(v));
             o.days = int(*n);
+        } else if (a == QLatin1String("--association-seconds")) {
+            const auto n = wholeNumber(v);
+            if (!n || *n < 1 || *n > 3600)
+                return Status::failure(QStringLiteral("--association-seconds must be a number from 1 to 3600: %1").arg(v));
+            o.associationSeconds = int(*n);
         } else if (a == QLatin1String("--aetitle")) {
             o.aeTitle = v;
             WorklistSettings check;
@@ -129,39 +140,63 @@ int runWorklist(const Invocation& inv, QTextStream& out, QTextStream& err)
     served.mammography = {orDefault(settings->modalityMamo, QStringLiteral("MG")), settings->stationMamo};
     served.sonography = {orDefault(settings->modalitySono, QStringLiteral("US")), settings->stationSono};
 
-    Session session(**db);
-    WorklistStore store(**db, served);
-    auto answer = [&](const WorklistFilter& filter) -> Result<std::vector<WorklistItem>> {
+    if (options->associationSeconds)
+        config.associationSeconds = *options->associationSeconds;
+
+    // Associations are served side by side, each in a thread of its own, and a Qt database
+    // connection may be used only in the thread that opened it: each association opens its own
+    // from the same connection file at its first query, and closes it when it ends. The command's
+    // own session is not needed any more.
+    const ConnectionConfig connection = (*db)->config();
+    (*db)->close();
+    std::mutex errLock;  // standard error, written by the associations' threads too
+    auto answer = [served](Database& store, const WorklistFilter& filter) -> Result<std::vector<WorklistItem>> {
         // The server's date at each query, so a service left running serves the new day.
-        auto now = session.ServerTime();
-        if (!now)
-            return now.status();
+        Session session(store);
         auto moment = session.ServerMoment();
         if (!moment)
             return moment.status();
-        return store.find(filter, moment->date());
+        return WorklistStore(store, served).find(filter, moment->date());
     };
-    // A service runs for months: when the database server restarted or dropped the session, the
-    // query is tried once more on a new connection rather than failing every device until a restart.
-    auto source = [&](const WorklistFilter& filter) -> Result<std::vector<WorklistItem>> {
-        auto items = answer(filter);
-        if (items)
-            return items;
-        if (Status reopened = (*db)->reopen(); !reopened) {
-            err << "database: " << reopened.message() << "\n";
-            err.flush();
-            return items;
-        }
-        return answer(filter);
+    auto noteDatabase = [&err, &errLock](const Status& failed) {
+        const std::lock_guard<std::mutex> hold(errLock);
+        err << "database: " << failed.message() << "\n";
+        err.flush();
+    };
+    auto makeSource = [noteDatabase, connection, answer]() -> WorklistServer::Source {
+        auto opened = std::make_shared<std::unique_ptr<Database>>();
+        return [noteDatabase, connection, answer, opened](const WorklistFilter& filter)
+                   -> Result<std::vector<WorklistItem>> {
+            if (!*opened) {
+                auto made = Database::open(connection);
+                if (!made) {
+                    noteDatabase(made.status());
+                    return made.status();
+                }
+                *opened = std::move(*made);
+            }
+            Database& store = **opened;
+            auto items = answer(store, filter);
+            if (items)
+                return items;
+            // A service runs for months: when the database server restarted or dropped the
+            // session, the query is tried once more on a new connection rather than failing.
+            if (Status reopened = store.reopen(); !reopened) {
+                noteDatabase(reopened);
+                return items;
+            }
+            return answer(store, filter);
+        };
     };
     int associations = 0;
     auto log = [&](const QString& line) {
+        const std::lock_guard<std::mutex> hold(errLock);
         ++associations;
         err << line << "\n";
         err.flush();
     };
 
-    WorklistServer server(config, source, log);
+    WorklistServer server(config, makeSource, log);
     if (Status opened = server.open(); !opened) {
         err << opened.message() << "\n";
         return 1;

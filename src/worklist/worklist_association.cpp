@@ -30,8 +30,6 @@ WorklistAssociation::WorklistAssociation(const WorklistServer::Config& config, c
     DcmSCPConfig& c = getConfig();
     c.setAETitle(config.aeTitle.toLatin1().constData());
     c.setRespondWithCalledAETitle(OFFalse);
-    c.setConnectionBlockingMode(DUL_NOBLOCK);
-    c.setConnectionTimeout(1);
     c.setACSETimeout(Uint32(config.acseTimeoutSeconds));
     c.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
     c.setDIMSETimeout(Uint32(config.dimseTimeoutSeconds));
@@ -54,6 +52,10 @@ void WorklistAssociation::notifyAssociationRequest(const T_ASC_Parameters& param
 {
     outcome_.callingAeTitle = QString::fromLatin1(params.DULparams.callingAPTitle).trimmed();
     outcome_.calledAeTitle = QString::fromLatin1(params.DULparams.calledAPTitle).trimmed();
+    // DCMTK hands on a connection that closed before sending anything as a request with nothing in
+    // it (a request always names its application context).
+    if (params.DULparams.applicationContextName[0] == '\0')
+        noteEnd(QStringLiteral("closed before an association request"));
     if (desiredAction == DCMSCP_ACTION_REFUSE_ASSOCIATION)
         noteEnd(QStringLiteral("refused"));
 }

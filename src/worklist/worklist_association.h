@@ -3,14 +3,15 @@
 #include "worklist/worklist_server.h"
 
 #include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmnet/scp.h>
+#include <dcmtk/dcmnet/scpthrd.h>
 
 #include <QString>
 
 // One association with a device, on DCMTK's service class provider: the C-ECHO and worklist
-// C-FIND requests it answers, and what happened, for the service's log line. It serves the one
-// connection handed to it and then returns from listen().
-class WorklistAssociation : public DcmSCP {
+// C-FIND requests it answers, and what happened, for the service's log line. run() serves the
+// association request received on one connection, in the calling thread, and returns when the
+// association ended.
+class WorklistAssociation : public DcmThreadSCP {
 public:
     struct Outcome {
         QString callingAeTitle, calledAeTitle;
@@ -37,8 +38,6 @@ protected:
     void notifyReleaseRequest() override;
     void notifyAbortRequest() override;
     void notifyDIMSEError(const OFCondition& cond) override;
-    OFBool stopAfterCurrentAssociation() override { return OFTrue; }
-    OFBool stopAfterConnectionTimeout() override { return OFTrue; }
 
 private:
     OFCondition answerFind(T_DIMSE_C_FindRQ& request, const DcmPresentationContextInfo& context);

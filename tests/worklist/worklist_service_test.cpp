@@ -2,6 +2,7 @@
 #include "support/test_database.h"
 #include "worklist/worklist_dicom.h"
 #include "worklist/worklist_fixture.h"
+#include "worklist/worklist_server.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -16,10 +17,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <memory>
 
@@ -65,6 +70,53 @@ struct FindResult {
     QString output;
     std::vector<Answer> answers;
 };
+
+// A plain TCP connection to the service on this machine; -1 when it cannot be made.
+int connectTo(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(quint16(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+// Whether the service ended the connection (the end of the stream or a reset is waiting to be read).
+bool endedByService(int s)
+{
+    char byte;
+    const ssize_t n = ::recv(s, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// Waits, up to the time given, until the service has ended every one of the connections; gives
+// how many it ended.
+int waitUntilEnded(const std::vector<int>& connections, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        int ended = 0;
+        for (int s : connections)
+            ended += endedByService(s) ? 1 : 0;
+        if (ended == int(connections.size()) || waited.elapsed() >= milliseconds)
+            return ended;
+        QThread::msleep(50);
+    }
+}
+
+// The descriptors and threads of a running process.
+int countEntries(const QString& folder)
+{
+    return int(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
 
 // The worklist command serving a fixture database, and DCMTK's own clients asking it.
 class WorklistServiceTest : public EngineTest {
@@ -367,6 +419,125 @@ TEST_P(WorklistServiceTest, LatinLettersForDevicesThatReadOnlyAscii)
     EXPECT_EQ(r.answers[1].at("ScheduledProcedureStepDescription"), QStringLiteral("Grafy Ghfsh Synh"));
     EXPECT_EQ(r.answers[1].at("SpecificCharacterSet"), QString());
     stop();
+}
+
+// Idle connections and one that trickles an association request a byte at a time hold a place
+// each, but neither a device's echo nor its query waits behind them; each is cut off at its
+// deadline, connections beyond the most served at once are closed at once, when they are all
+// gone the service holds no more descriptors or threads than before, and a stop cuts off what is
+// still open.
+TEST_P(WorklistServiceTest, SlowAndIdleClientsDoNotHoldUpTheDevices)
+{
+    start({"--association-seconds", "8"});
+    if (HasFatalFailure())
+        return;
+    auto echo = [&] {
+        QProcess p;
+        p.start(QStringLiteral("echoscu"), {"-aet", "DEVICE1", "-aec", kAeTitle, "127.0.0.1", QString::number(port)});
+        p.waitForFinished(60000);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    // A first echo and query load what the service loads once; its descriptors and threads are
+    // counted after them.
+    ASSERT_EQ(echo(), 0);
+    ASSERT_EQ(accessions(find({"AccessionNumber=S10"})), QStringList{"S10/US"});
+    const QString proc = QStringLiteral("/proc/%1/").arg(service->processId());
+    QThread::msleep(300);  // the association's thread ends just after the device has its answer
+    const int descriptorsBefore = countEntries(proc + "fd");
+    const int threadsBefore = countEntries(proc + "task");
+
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(connectTo(port));
+        ASSERT_GE(idle.back(), 0);
+    }
+    const int trickler = connectTo(port);
+    ASSERT_GE(trickler, 0);
+    // The start of an association request of 200 bytes, sent one byte every 300 ms: a minute in
+    // all, unless the service cuts it off.
+    QByteArray request = QByteArray::fromHex("0100000000c800010000") + QByteArray("RADIOLOGY_WL    DEVICE1         ");
+    request.append(QByteArray(206 - request.size(), '\0'));
+    std::atomic<bool> trickling{true};
+    std::atomic<int> bytesSent{0};
+    std::atomic<bool> cutOff{false};
+    std::thread trickle([&] {
+        for (char byte : request) {
+            pollfd wait{trickler, POLLIN, 0};
+            if (::poll(&wait, 1, 300) > 0 && endedByService(trickler)) {
+                cutOff = true;
+                return;
+            }
+            if (!trickling || ::send(trickler, &byte, 1, MSG_NOSIGNAL) != 1)
+                return;
+            ++bytesSent;
+        }
+    });
+
+    // The device is answered while the slow clients are still connected.
+    EXPECT_EQ(echo(), 0);
+    const FindResult found = find({"AccessionNumber=S10"});
+    EXPECT_EQ(found.exitCode, 0) << found.output.toStdString();
+    EXPECT_EQ(accessions(found), QStringList{"S10/US"});
+    EXPECT_FALSE(cutOff.load());
+    for (int s : idle)
+        EXPECT_FALSE(endedByService(s));
+
+    // Beyond the most associations served at once, connections are closed at once, before any
+    // deadline; those taken stay open.
+    QThread::msleep(300);
+    const int most = WorklistServer::Config{}.maxAssociations;
+    std::vector<int> more;
+    for (int i = 0; i < most; ++i) {
+        more.push_back(connectTo(port));
+        ASSERT_GE(more.back(), 0);
+    }
+    const int refusedAtOnce = waitUntilEnded(more, 2000);
+    EXPECT_GE(refusedAtOnce, 4) << "4 places were taken by the slow clients";
+    EXPECT_LT(refusedAtOnce, most);
+    for (int s : idle)
+        EXPECT_FALSE(endedByService(s));
+
+    // Then every slow client is cut off by its deadline, the trickler long before its request ends.
+    trickle.join();
+    EXPECT_TRUE(cutOff.load()) << bytesSent.load() << " bytes sent";
+    EXPECT_LT(bytesSent.load(), request.size());
+    std::vector<int> all = idle;
+    all.insert(all.end(), more.begin(), more.end());
+    EXPECT_EQ(waitUntilEnded(all, 60000), int(all.size()));
+    for (int s : all)
+        ::close(s);
+    ::close(trickler);
+    // A connection closed before it said anything is logged as such, not as a refusal.
+    const int silent = connectTo(port);
+    ASSERT_GE(silent, 0);
+    ::close(silent);
+
+    // And the service answers as before, holding what it held before the slow clients came.
+    EXPECT_EQ(echo(), 0);
+    QElapsedTimer settling;
+    settling.start();
+    while ((countEntries(proc + "fd") != descriptorsBefore || countEntries(proc + "task") != threadsBefore)
+           && settling.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(countEntries(proc + "fd"), descriptorsBefore);
+    EXPECT_EQ(countEntries(proc + "task"), threadsBefore);
+
+    // A connection still open when the service stops is cut off, and has its line. (The echo after
+    // it is answered once the service has taken it.)
+    const int last = connectTo(port);
+    EXPECT_EQ(echo(), 0);
+    const QString log = stop();
+    ::close(last);
+    const int slow = int(idle.size()) + 1 + most - refusedAtOnce;
+    EXPECT_EQ(log.count(QStringLiteral("end=cut off: its 8 seconds ran out")), slow) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("end=cut off: the service stopped")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("end=refused: %1 associations open already").arg(most)), refusedAtOnce)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("echo=1")), 4) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("end=closed before an association request")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("refused (no service this worklist gives)"))) << log.toStdString();
+    EXPECT_TRUE(stdoutText.contains(QStringLiteral("associations: %1").arg(log.count(QStringLiteral("association: ")))))
+        << stdoutText.toStdString();
 }
 
 // The database server drops the service's session (a restart, an administrator's cut): the next
