@@ -1,6 +1,9 @@
 #include "database/postgres_backup.h"
 
 #include "database/backup_steps.h"
+#include "database/restored_schema.h"
+#include "database/schema_catalogue.h"
+#include "database/schema_installer.h"
 #include "shell/connection_config.h"
 #include "shell/database.h"
 
@@ -10,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVersionNumber>
 
 using namespace backup_steps;
@@ -192,6 +196,16 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         if (!tables.contains(QLatin1String(table)))
             return refusal(backup_text::foreignData.arg(QLatin1String(table), from));
 
+    // Only the entries of kinds the program makes are restored: a trigger, rule, function or
+    // other object planted in the file never reaches the database.
+    auto schema = db.scalar(QStringLiteral("SELECT current_schema()"));
+    if (!schema)
+        return schema.status();
+    const restored_schema::ArchiveSelection selection = restored_schema::selectArchive(listed->out, schema->toString());
+    QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("radiology-restore-XXXXXX.list")));
+    if (!listFile.open() || listFile.write(selection.list) != selection.list.size() || !listFile.flush())
+        return refusal(backup_text::cannotWrite.arg(listFile.fileName()));
+
     if (Status alone = refuseWhileOthersConnected(db); !alone)
         return alone;
     auto name = backup::proposedName(db);
@@ -207,16 +221,38 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         return alone;
     }
 
+    // The program's views that the archive does not hold (one of an older layout holds none) would
+    // stand in the way of dropping the tables they read: they go first, and are made again from
+    // the program's definitions afterwards, or at once when the restore fails.
+    QStringList absentViews;
+    for (const QString& view : db.views())
+        if (schema::SchemaCatalogue::view(view) && !selection.views.contains(view))
+            absentViews << view;
+    if (!absentViews.isEmpty()) {
+        Status dropped = db.transaction([&](Database& tx) -> Status {
+            for (const QString& view : absentViews)
+                if (auto r = tx.exec(QStringLiteral("DROP VIEW IF EXISTS ") + view); !r)
+                    return r.status();
+            return Status::success();
+        });
+        if (!dropped) {
+            QFile::remove(saved->path);
+            return refusal(dropped.message());
+        }
+    }
+
     // One transaction: a file that fails half-way (cut short, damaged inside) leaves every table
     // as it was. Once begun it is not stopped.
     auto run = runTool(QStringLiteral("pg_restore"),
                        {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
                         QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                        QStringLiteral("--no-password"), QStringLiteral("--dbname=") + connectionString(db.config()),
-                        from},
+                        QStringLiteral("--no-password"), QStringLiteral("--use-list=") + listFile.fileName(),
+                        QStringLiteral("--dbname=") + connectionString(db.config()), from},
                        tick, false);
     // Statements this session kept may describe the tables replaced: it starts afresh either way.
     Status reopened = db.reopen();
+    if ((!run || !run->ok) && !absentViews.isEmpty() && reopened)
+        (void)SchemaInstaller::install(db);
     if (!run)
         return run.status();
     if (!run->ok)
@@ -224,7 +260,16 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
                                      + QStringLiteral("؛ ") + backup_text::dataIntact);
     if (!reopened)
         return reopened;
-    return backup::Restored{from, saved->path};
+    // At once, before any desk works on the data: whatever else the database holds besides what
+    // the program makes goes, the views are made again as the program defines them, and a backup
+    // of an older layout is brought up to date.
+    bool upgraded = false;
+    auto cleaned = restored_schema::bringUpToDate(db, &upgraded);
+    if (!cleaned)
+        return Status::systemFailure(backup_text::restoredNotUpToDate + QStringLiteral(": ") + cleaned.message());
+    QStringList dropped = selection.left;
+    dropped << cleaned->dropped;
+    return backup::Restored{from, saved->path, dropped, cleaned->replaced, upgraded};
 }
 
 }  // namespace postgres_backup
