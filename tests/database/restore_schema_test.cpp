@@ -4,11 +4,16 @@
 #include "support/old_layout.h"
 #include "support/test_database.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace backup_data;
 
@@ -208,6 +213,65 @@ TEST_P(RestoreSchemaTest, AnOlderLayoutIsBroughtUpToDate)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT name FROM ts_s"))->toString(), QStringLiteral("مرکز قديمي"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t_user WHERE pass = 'it''s 1'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM services WHERE rvucode = '-1'")), 0);
+}
+
+// A restore killed half-way leaves its hidden copy beside the database (or beside the safety
+// backup); the next restore removes the ones nobody is writing, and only those.
+TEST_P(RestoreSchemaTest, CopiesLeftByAKilledRestoreAreRemovedByTheNextOne)
+{
+    const QString good = [&] {
+        auto w = backup::write(db(), file(QStringLiteral("good.bak")));
+        EXPECT_TRUE(w.ok()) << w.message().toStdString();
+        return w.ok() ? w->path : QString();
+    }();
+    ASSERT_FALSE(good.isEmpty());
+    // Where the restore writes its own copies: beside the database file, or for a server beside
+    // the safety backup.
+    auto name = backup::proposedName(db());
+    ASSERT_TRUE(name.ok());
+    const QFileInfo target(postgres() ? file(*name) : t->config().sqliteFile);
+    const QDir dir(target.absolutePath());
+    auto part = [&](const QString& final, const char* tag) {
+        return dir.filePath(QStringLiteral(".%1.%2.part").arg(final, QLatin1String(tag)));
+    };
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct {
+        const char* what;
+        QString path;
+        bool old;
+        bool locked;
+        bool stays;
+    } cases[] = {
+        {"killed long ago", part(target.fileName(), "0a1b2c3d"), true, false, false},
+        {"another one", part(target.fileName(), "ffffffff"), true, false, false},
+        {"still being written", part(target.fileName(), "12345678"), true, true, true},
+        {"just made", part(target.fileName(), "87654321"), false, false, true},
+        {"another file's", part(QStringLiteral("other.db"), "0a1b2c3d"), true, false, true},
+        {"not our pattern", part(target.fileName(), "notours"), true, false, true},
+        {"a journal of a copy that is gone", part(target.fileName(), "0a1b2c3e") + "-wal", true, false, false},
+        {"a journal of a copy being written", part(target.fileName(), "12345678") + "-wal", true, false, true},
+    };
+    std::vector<int> locks;
+    for (const auto& c : cases) {
+        writeFile(c.path, QByteArray(4096, 'x'));
+        QFile f(c.path);
+        if (c.old) {
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+        if (c.locked) {
+            const int fd = ::open(QFile::encodeName(c.path).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            locks.push_back(fd);
+        }
+    }
+    auto restored = backup::restore(db(), good, folder.path());
+    ASSERT_TRUE(restored.ok()) << restored.message().toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.what;
+    for (int fd : locks)
+        ::close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RestoreSchemaTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
