@@ -221,17 +221,37 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         return alone;
     }
 
-    // The program's views that the archive does not hold (one of an older layout holds none) would
-    // stand in the way of dropping the tables they read: they go first, and are made again from
-    // the program's definitions afterwards, or at once when the restore fails.
-    QStringList absentViews;
-    for (const QString& view : db.views())
-        if (schema::SchemaCatalogue::view(view) && !selection.views.contains(view))
-            absentViews << view;
+    // Views the archive does not hold (the program's, in a backup of an older layout, or any view
+    // the program never makes) would stand in the way of dropping the tables they read: they go
+    // first. The program's are made again from its definitions afterwards, or at once when the
+    // restore fails.
+    auto standing = db.query(QStringLiteral(
+        "SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY 1"));
+    if (!standing) {
+        QFile::remove(saved->path);
+        return refusal(standing.message());
+    }
+    QStringList absentViews, foreignViews;
+    for (const QVariantList& row : standing->data) {
+        const QString view = row.value(0).toString();
+        if (!schema::SchemaCatalogue::view(view))
+            foreignViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("materialized view ")
+                                                                            : QStringLiteral("view "))
+                                + view;
+        if (!selection.views.contains(view))
+            absentViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("MATERIALIZED VIEW ")
+                                                                           : QStringLiteral("VIEW "))
+                               + QLatin1Char('"') + QString(view).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                               + QLatin1Char('"');
+    }
     if (!absentViews.isEmpty()) {
         Status dropped = db.transaction([&](Database& tx) -> Status {
             for (const QString& view : absentViews)
-                if (auto r = tx.exec(QStringLiteral("DROP VIEW IF EXISTS ") + view); !r)
+                if (auto r = tx.exec(QStringLiteral("DROP ") + view.section(QLatin1Char('"'), 0, 0)
+                                     + QStringLiteral("IF EXISTS ") + view.mid(view.indexOf(QLatin1Char('"')))
+                                     + QStringLiteral(" CASCADE"));
+                    !r)
                     return r.status();
             return Status::success();
         });
@@ -268,7 +288,7 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     if (!cleaned)
         return Status::systemFailure(backup_text::restoredNotUpToDate + QStringLiteral(": ") + cleaned.message());
     QStringList dropped = selection.left;
-    dropped << cleaned->dropped;
+    dropped << foreignViews << cleaned->dropped;
     return backup::Restored{from, saved->path, dropped, cleaned->replaced, upgraded};
 }
 
