@@ -215,6 +215,28 @@ TEST_P(RestoreSchemaTest, AnOlderLayoutIsBroughtUpToDate)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM services WHERE rvucode = '-1'")), 0);
 }
 
+// Views of the current database that read the tables being replaced do not stop the restore,
+// and go with the data they showed.
+TEST_P(RestoreSchemaTest, ViewsOfTheCurrentDatabaseDoNotStandInTheWay)
+{
+    const std::set<std::string> own = objects();
+    const auto before = snapshot(db());
+    auto written = backup::write(db(), file(QStringLiteral("good.bak")));
+    ASSERT_TRUE(written.ok()) << written.message().toStdString();
+    change(db());
+    run(db(), QStringLiteral("CREATE VIEW live_users AS SELECT * FROM t_user"));
+    if (postgres())
+        run(db(), QStringLiteral("CREATE MATERIALIZED VIEW live_films AS SELECT * FROM film"));
+
+    auto restored = backup::restore(db(), written->path, folder.path());
+    ASSERT_TRUE(restored.ok()) << restored.message().toStdString();
+    EXPECT_EQ(snapshot(db()), before);
+    EXPECT_EQ(objects(), own);
+    if (postgres()) {
+        EXPECT_EQ(restored->dropped, (QStringList{"materialized view live_films", "view live_users"}));
+    }
+}
+
 // A restore killed half-way leaves its hidden copy beside the database (or beside the safety
 // backup); the next restore removes the ones nobody is writing, and only those.
 TEST_P(RestoreSchemaTest, CopiesLeftByAKilledRestoreAreRemovedByTheNextOne)
