@@ -5,9 +5,12 @@
 #include "shell/connection_config.h"
 #include "shell/database.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -221,6 +224,26 @@ Status swapIn(Database& db, StagedFile& staged)
     return Status::success();
 }
 
+// A restore killed while it swapped the files in may leave the old file's second name behind,
+// as large as the database. Once the database file is in its place, such a name holds either the
+// database itself or the data the restore replaced (of which the safety backup was made first):
+// it is removed when it has stood for over a minute, long after any swap would have finished.
+void removeStaleKeptFiles(const QString& live)
+{
+    const QFileInfo liveInfo(live);
+    if (!liveInfo.isFile())
+        return;
+    const QRegularExpression kept(QLatin1Char('^') + QRegularExpression::escape(liveInfo.fileName())
+                                  + QStringLiteral("\\.before-restore-[0-9a-f]{8}$"));
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDir folder(liveInfo.absolutePath());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System)) {
+        const QFileInfo info(folder.filePath(name));
+        if (kept.match(name).hasMatch() && !info.isSymLink() && info.lastModified().toUTC() < settled)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
 }  // namespace
 
 Result<backup::Written> write(Database& db, const QString& path, const backup::Progress& progress)
@@ -255,6 +278,7 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     if (isDatabaseFile(live, from))
         return refusal(backup_text::theDatabaseItself.arg(from));
 
+    removeStaleKeptFiles(live);
     // The backup is checked, and put in place, as a copy beside the database: the user's file is
     // never opened by the engine, nor moved away.
     StagedFile staged(live);

@@ -272,9 +272,16 @@ TEST_P(RestoreSchemaTest, CopiesLeftByAKilledRestoreAreRemovedByTheNextOne)
         {"not our pattern", part(target.fileName(), "notours"), true, false, true},
         {"a journal of a copy that is gone", part(target.fileName(), "0a1b2c3e") + "-wal", true, false, false},
         {"a journal of a copy being written", part(target.fileName(), "12345678") + "-wal", true, false, true},
+        // The old file's second name, left by a restore killed while it swapped the files in.
+        {"a second name of the replaced file", postgres() ? QString() : target.absoluteFilePath() + ".before-restore-0a1b2c3d",
+         true, false, false},
+        {"a second name just made", postgres() ? QString() : target.absoluteFilePath() + ".before-restore-0a1b2c3e",
+         false, false, true},
     };
     std::vector<int> locks;
     for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue;
         writeFile(c.path, QByteArray(4096, 'x'));
         QFile f(c.path);
         if (c.old) {
@@ -290,8 +297,11 @@ TEST_P(RestoreSchemaTest, CopiesLeftByAKilledRestoreAreRemovedByTheNextOne)
     }
     auto restored = backup::restore(db(), good, folder.path());
     ASSERT_TRUE(restored.ok()) << restored.message().toStdString();
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue;
         EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.what;
+    }
     for (int fd : locks)
         ::close(fd);
 }
