@@ -221,10 +221,9 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         return alone;
     }
 
-    // Views the archive does not hold (the program's, in a backup of an older layout, or any view
-    // the program never makes) would stand in the way of dropping the tables they read: they go
-    // first. The program's are made again from its definitions afterwards, or at once when the
-    // restore fails.
+    // No view comes from the archive, and every view of the database would stand in the way of
+    // dropping the tables it reads: they go first. The program's are made again from its
+    // definitions afterwards, or at once when the restore fails.
     auto standing = db.query(QStringLiteral(
         "SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY 1"));
@@ -232,22 +231,21 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         QFile::remove(saved->path);
         return refusal(standing.message());
     }
-    QStringList absentViews, foreignViews;
+    QStringList standingViews, foreignViews;
     for (const QVariantList& row : standing->data) {
         const QString view = row.value(0).toString();
         if (!schema::SchemaCatalogue::view(view))
             foreignViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("materialized view ")
                                                                             : QStringLiteral("view "))
                                 + view;
-        if (!selection.views.contains(view))
-            absentViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("MATERIALIZED VIEW ")
+        standingViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("MATERIALIZED VIEW ")
                                                                            : QStringLiteral("VIEW "))
                                + QLatin1Char('"') + QString(view).replace(QLatin1Char('"'), QStringLiteral("\"\""))
                                + QLatin1Char('"');
     }
-    if (!absentViews.isEmpty()) {
+    if (!standingViews.isEmpty()) {
         Status dropped = db.transaction([&](Database& tx) -> Status {
-            for (const QString& view : absentViews)
+            for (const QString& view : standingViews)
                 if (auto r = tx.exec(QStringLiteral("DROP ") + view.section(QLatin1Char('"'), 0, 0)
                                      + QStringLiteral("IF EXISTS ") + view.mid(view.indexOf(QLatin1Char('"')))
                                      + QStringLiteral(" CASCADE"));
@@ -271,7 +269,7 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
                        tick, false);
     // Statements this session kept may describe the tables replaced: it starts afresh either way.
     Status reopened = db.reopen();
-    if ((!run || !run->ok) && !absentViews.isEmpty() && reopened)
+    if ((!run || !run->ok) && !standingViews.isEmpty() && reopened)
         (void)SchemaInstaller::install(db);
     if (!run)
         return run.status();

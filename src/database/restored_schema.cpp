@@ -299,8 +299,6 @@ ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema)
         const QString name = subject.section(QLatin1Char(' '), 1, 1);
         if (kind == QLatin1String("TABLE") || kind == QLatin1String("COLUMN") || kind == QLatin1String("SEQUENCE"))
             return space == schema;
-        if (kind == QLatin1String("VIEW"))
-            return space == schema && views.contains(name);
         if (kind == QLatin1String("INDEX"))
             return space == schema && ownIndexes.contains(name);
         if (kind == QLatin1String("SCHEMA"))
@@ -340,9 +338,12 @@ ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema)
         if (auto words = after(QStringLiteral("INDEX")))
             keep = words->value(0) == schema && ownIndexes.contains(words->value(1));
         else if (auto words = after(QStringLiteral("VIEW"))) {
-            keep = words->value(0) == schema && views.contains(words->value(1));
-            if (keep)
-                out.views << words->value(1);
+            // The program's views are made from its own definitions once the data is back; the
+            // archive's may say anything under their names.
+            if (words->value(0) == schema && views.contains(words->value(1))) {
+                out.list += ';' + rawLine + '\n';
+                continue;
+            }
         }
         else if (auto words = after(QStringLiteral("EXTENSION")))
             keep = words->value(0) == QLatin1String("-") && words->value(1) == QLatin1String("pg_trgm");
@@ -357,6 +358,14 @@ ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema)
             continue;
         }
         out.list += ';' + rawLine + '\n';
+        // A comment or grant on one of the program's views goes with the view, unnamed.
+        const auto onView = [&](const QString& kind) {
+            const auto words = after(kind);
+            return words && words->value(0) == schema && words->value(1) == QLatin1String("VIEW")
+                   && views.contains(words->value(2));
+        };
+        if (onView(QStringLiteral("COMMENT")) || onView(QStringLiteral("ACL")))
+            continue;
         // As the listing names it, without the owner at the end.
         QString shown = rest;
         if (!shown.endsWith(QLatin1Char(' ')) && shown.count(QLatin1Char(' ')) > 1)

@@ -1,4 +1,5 @@
 #include "database/backup.h"
+#include "database/restored_schema.h"
 #include "database/schema_catalogue.h"
 #include "support/backup_data.h"
 #include "support/old_layout.h"
@@ -304,6 +305,54 @@ TEST_P(RestoreSchemaTest, CopiesLeftByAKilledRestoreAreRemovedByTheNextOne)
     }
     for (int fd : locks)
         ::close(fd);
+}
+
+// Which entries of a dump's table of contents are restored: only kinds the program makes, in its
+// schema, under its names; the program's views never, since the program makes them itself.
+TEST(ArchiveSelection, RestoresOnlyWhatTheProgramMakes)
+{
+    const struct {
+        const char* entry;
+        bool restored;
+    } cases[] = {
+        {"215; 1259 16470 TABLE public register postgres", true},
+        {"3400; 0 16470 TABLE DATA public register postgres", true},
+        {"3252; 2606 16476 CONSTRAINT public register register_pkey postgres", true},
+        {"220; 1259 16480 SEQUENCE public film_code_seq postgres", true},
+        {"3409; 0 0 COMMENT public TABLE register postgres", true},
+        {"3410; 0 0 ACL public TABLE register postgres", true},
+        {"2; 3079 16389 EXTENSION - pg_trgm ", true},
+        {"3407; 0 0 COMMENT - EXTENSION pg_trgm ", true},
+        {"3250; 1259 16477 INDEX public bimar_family_trgm_idx postgres", true},
+        {"216; 1259 16478 VIEW public v_radisono postgres", false},
+        {"3411; 0 0 ACL public VIEW v_radisono postgres", false},
+        {"3251; 1259 16479 INDEX public planted_index postgres", false},
+        {"248; 1255 16482 FUNCTION public planted() postgres", false},
+        {"3408; 0 0 COMMENT public FUNCTION planted() postgres", false},
+        {"3253; 2620 16483 TRIGGER public register planted postgres", false},
+        {"3397; 2618 16484 RULE public register planted postgres", false},
+        {"3399; 3256 16485 POLICY public register planted postgres", false},
+        {"3398; 0 16470 ROW SECURITY public register postgres", false},
+        {"3420; 3466 16490 EVENT TRIGGER - planted postgres", false},
+        {"217; 1259 16491 VIEW public planted_view postgres", false},
+        {"218; 1259 16492 MATERIALIZED VIEW public planted_view postgres", false},
+        {"3421; 826 16493 DEFAULT ACL public DEFAULT PRIVILEGES FOR TABLES postgres", false},
+        {"5; 3079 16394 EXTENSION - plpython3u ", false},
+        {"6; 2615 16395 SCHEMA - evil postgres", false},
+        {"219; 1259 16496 TABLE evil register postgres", false},
+        {"221; 1247 16497 TYPE public planted postgres", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray line(c.entry);
+        const restored_schema::ArchiveSelection s =
+            restored_schema::selectArchive(";\n; Selected TOC Entries:\n;\n" + line + "\n", QStringLiteral("public"));
+        const bool kept = s.list.split('\n').contains(line);
+        EXPECT_EQ(kept, c.restored) << c.entry;
+        EXPECT_EQ(s.list.split('\n').contains(';' + line), !c.restored) << c.entry;
+        // What is left out is named, except the program's own views.
+        const bool ownView = line.contains("v_radisono");
+        EXPECT_EQ(s.left.size(), c.restored || ownView ? 0 : 1) << c.entry;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RestoreSchemaTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
