@@ -80,7 +80,8 @@ int runBackup(const Invocation& inv, QTextStream& out, QTextStream& err)
 }
 
 // `radiology restore FILE`: the whole database replaced by the backup in FILE, after a backup of
-// the current data into the current folder.
+// the current data into the current folder. Only the tables, rows and the program's own objects
+// come back; a backup of an older layout is brought up to date.
 int runRestore(const Invocation& inv, QTextStream& out, QTextStream& err)
 {
     if (inv.rest.size() != 1) {
@@ -105,5 +106,13 @@ int runRestore(const Invocation& inv, QTextStream& out, QTextStream& err)
     out << "restored: " << restored->from << "\n";
     out << "database: " << (c.engine == Engine::Sqlite ? c.sqliteFile : c.databaseName) << "\n";
     out << "safety_backup: " << restored->safetyBackup << "\n";
+    // What the file held besides the data, which the program never makes, and the program's own
+    // objects it held otherwise defined: named, one a line.
+    for (const QString& object : restored->dropped)
+        out << "dropped: " << object << "\n";
+    for (const QString& object : restored->replaced)
+        out << "replaced: " << object << "\n";
+    if (restored->upgraded)
+        out << "upgraded: yes\n";
     return 0;
 }

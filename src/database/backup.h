@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Database;
@@ -38,6 +39,11 @@ Result<Written> write(Database& db, const QString& path, const Progress& progres
 struct Restored {
     QString from;          // the file put back, absolute
     QString safetyBackup;  // the backup of the data it replaced
+    // What the backup held that the program never makes, left out or dropped ("kind name"
+    // each), and the program's own objects it held with another definition, made again.
+    QStringList dropped;
+    QStringList replaced;
+    bool upgraded = false;  // the backup was of an older layout and was brought up to date
 };
 
 // Replaces the whole database with the backup in path. The file is checked first; then the
@@ -55,6 +61,8 @@ Result<Restored> restore(Database& db, const QString& path, const QString& safet
 namespace backup_text {
 inline const QString backupWritten = QStringLiteral("از اطلاعات ، فايل پشتيبان تهيه گرديد");
 inline const QString restored = QStringLiteral("بازگرداندن اطلاعات با موفقيت انجام شد");
+inline const QString droppedObjects = QStringLiteral("آنچه برنامه نمي سازد و در فايل پشتيبان بود حذف شد: %1");
+inline const QString upgradedLayout = QStringLiteral("ساختار قديمي فايل پشتيبان به ساختار فعلي درآمد");
 inline const QString dataIntact = QStringLiteral("اطلاعات بانک فعلي تغييري نكرد");
 inline const QString stopped = QStringLiteral("كار متوقف شد");
 inline const QString noFile = QStringLiteral("فايل پشتيبان پيدا نشد: %1");
@@ -82,5 +90,8 @@ inline const QString noFolder = QStringLiteral("پوشه فايل پشتيبان
 inline const QString cannotWrite = QStringLiteral("فايل پشتيبان نوشته نشد: %1");
 inline const QString noTool = QStringLiteral("برنامه %1 (ابزار پشتيبان گيري PostgreSQL) پيدا نشد");
 inline const QString toolFailed = QStringLiteral("%1 انجام نشد");
+inline const QString notUpToDate = QStringLiteral("فايل پشتيبان به ساختار فعلي بانک اطلاعاتي درنيامد: %1");
+inline const QString restoredNotUpToDate =
+    QStringLiteral("اطلاعات بازگردانده شد اما به ساختار فعلي درنيامد؛ پيش از كار با برنامه، ارتقاء بانک اطلاعاتي را اجرا كنيد");
 inline const QString restoreFailed = QStringLiteral("بازگرداندن اطلاعات انجام نشد");
 }  // namespace backup_text

@@ -22,7 +22,9 @@ unsigned fileMode();
 bool sameFile(const QString& a, const QString& b);
 
 // A file written beside its final place: created empty with fileMode(), moved over the final
-// place by commit(), removed when it goes out of scope otherwise.
+// place by commit(), removed when it goes out of scope otherwise. While it exists its writer holds
+// a lock on it, so the copies a killed backup or restore left behind can be told from those still
+// being written: create() removes the unlocked ones of the same final place.
 class StagedFile {
 public:
     explicit StagedFile(QString finalPath);
@@ -37,12 +39,20 @@ public:
     // Flushes the file to the disk and moves it over the final place in one step.
     Status commit();
     // Leaves the file where it is: the caller moved it.
-    void release() { path_.clear(); }
+    void release();
 
 private:
+    void unlock();
+
     QString finalPath_;
     QString path_;
+    int lock_ = -1;  // the open file that holds the writer's lock
 };
+
+// Removes the copies that a backup or restore of finalPath, killed half-way, left beside it: the
+// hidden ".NAME.XXXXXXXX.part" files of that name no writer holds, last written over a minute
+// ago. Gives how many were removed.
+int removeStaleParts(const QString& finalPath);
 
 // Flushes a file, or a folder's entries, to the disk.
 bool flushToDisk(const QString& path);

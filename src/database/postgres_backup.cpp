@@ -1,6 +1,9 @@
 #include "database/postgres_backup.h"
 
 #include "database/backup_steps.h"
+#include "database/restored_schema.h"
+#include "database/schema_catalogue.h"
+#include "database/schema_installer.h"
 #include "shell/connection_config.h"
 #include "shell/database.h"
 #include "shell/output_file.h"
@@ -11,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVersionNumber>
 
 using namespace backup_steps;
@@ -195,6 +199,16 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         if (!tables.contains(QLatin1String(table)))
             return refusal(backup_text::foreignData.arg(QLatin1String(table), from));
 
+    // Only the entries of kinds the program makes are restored: a trigger, rule, function or
+    // other object planted in the file never reaches the database.
+    auto schema = db.scalar(QStringLiteral("SELECT current_schema()"));
+    if (!schema)
+        return schema.status();
+    const restored_schema::ArchiveSelection selection = restored_schema::selectArchive(listed->out, schema->toString());
+    QTemporaryFile listFile(QDir::temp().filePath(QStringLiteral("radiology-restore-XXXXXX.list")));
+    if (!listFile.open() || listFile.write(selection.list) != selection.list.size() || !listFile.flush())
+        return refusal(backup_text::cannotWrite.arg(listFile.fileName()));
+
     if (Status alone = refuseWhileOthersConnected(db); !alone)
         return alone;
     auto name = backup::proposedName(db);
@@ -210,16 +224,56 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         return alone;
     }
 
+    // No view comes from the archive, and every view of the database would stand in the way of
+    // dropping the tables it reads: they go first. The program's are made again from its
+    // definitions afterwards, or at once when the restore fails.
+    auto standing = db.query(QStringLiteral(
+        "SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('v', 'm') AND n.nspname = current_schema() ORDER BY 1"));
+    if (!standing) {
+        QFile::remove(saved->path);
+        return refusal(standing.message());
+    }
+    QStringList standingViews, foreignViews;
+    for (const QVariantList& row : standing->data) {
+        const QString view = row.value(0).toString();
+        if (!schema::SchemaCatalogue::view(view))
+            foreignViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("materialized view ")
+                                                                            : QStringLiteral("view "))
+                                + view;
+        standingViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("MATERIALIZED VIEW ")
+                                                                           : QStringLiteral("VIEW "))
+                               + QLatin1Char('"') + QString(view).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                               + QLatin1Char('"');
+    }
+    if (!standingViews.isEmpty()) {
+        Status dropped = db.transaction([&](Database& tx) -> Status {
+            for (const QString& view : standingViews)
+                if (auto r = tx.exec(QStringLiteral("DROP ") + view.section(QLatin1Char('"'), 0, 0)
+                                     + QStringLiteral("IF EXISTS ") + view.mid(view.indexOf(QLatin1Char('"')))
+                                     + QStringLiteral(" CASCADE"));
+                    !r)
+                    return r.status();
+            return Status::success();
+        });
+        if (!dropped) {
+            QFile::remove(saved->path);
+            return refusal(dropped.message());
+        }
+    }
+
     // One transaction: a file that fails half-way (cut short, damaged inside) leaves every table
     // as it was. Once begun it is not stopped.
     auto run = runTool(QStringLiteral("pg_restore"),
                        {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
                         QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                        QStringLiteral("--no-password"), QStringLiteral("--dbname=") + connectionString(db.config()),
-                        from},
+                        QStringLiteral("--no-password"), QStringLiteral("--use-list=") + listFile.fileName(),
+                        QStringLiteral("--dbname=") + connectionString(db.config()), from},
                        tick, false);
     // Statements this session kept may describe the tables replaced: it starts afresh either way.
     Status reopened = db.reopen();
+    if ((!run || !run->ok) && !standingViews.isEmpty() && reopened)
+        (void)SchemaInstaller::install(db);
     if (!run)
         return run.status();
     if (!run->ok)
@@ -227,7 +281,16 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
                                      + QStringLiteral("؛ ") + backup_text::dataIntact);
     if (!reopened)
         return reopened;
-    return backup::Restored{from, saved->path};
+    // At once, before any desk works on the data: whatever else the database holds besides what
+    // the program makes goes, the views are made again as the program defines them, and a backup
+    // of an older layout is brought up to date.
+    bool upgraded = false;
+    auto cleaned = restored_schema::bringUpToDate(db, &upgraded);
+    if (!cleaned)
+        return Status::systemFailure(backup_text::restoredNotUpToDate + QStringLiteral(": ") + cleaned.message());
+    QStringList dropped = selection.left;
+    dropped << foreignViews << cleaned->dropped;
+    return backup::Restored{from, saved->path, dropped, cleaned->replaced, upgraded};
 }
 
 }  // namespace postgres_backup

@@ -74,6 +74,23 @@ QStringList tables(Engine engine)
     return out;
 }
 
+QStringList definitions(Engine engine)
+{
+    if (engine == Engine::Postgres)
+        return postgresStatements();
+    QStringList out = sqliteStatements();
+    out.removeLast();  // the statement that fills the table
+    return out;
+}
+
+QStringList objectNames(Engine engine)
+{
+    if (engine == Engine::Postgres)
+        return {QStringLiteral("bimar_family_trgm_idx"), QStringLiteral("bimar_name_trgm_idx")};
+    return {QStringLiteral("bimar_search_insert"), QStringLiteral("bimar_search_update"),
+            QStringLiteral("bimar_search_delete")};
+}
+
 Result<bool> present(Database& db)
 {
     auto n = db.scalar(db.isPostgres() ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = "

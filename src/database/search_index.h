@@ -32,6 +32,13 @@ QString searchedForm(const QString& column);
 // shadow tables on SQLite; none on PostgreSQL).
 QStringList tables(Engine engine);
 
+// The statements that make the index's own objects, without filling it: on SQLite the FTS5 table
+// and its three triggers, on PostgreSQL the two trigram indexes.
+QStringList definitions(Engine engine);
+
+// The names of the index's own triggers (SQLite) or indexes (PostgreSQL).
+QStringList objectNames(Engine engine);
+
 // Whether the index is in place.
 Result<bool> present(Database& db);
 

@@ -1,12 +1,17 @@
 #include "database/sqlite_backup.h"
 
 #include "database/backup_steps.h"
+#include "database/restored_schema.h"
+#include "shell/connection_config.h"
 #include "shell/database.h"
 #include "shell/output_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,9 +75,8 @@ Status vacuumInto(const QString& live, const QString& target)
     });
 }
 
-// Checks the copy of a backup: readable whole, consistent, holding this system's tables; and
-// leaves it in the rollback-journal mode, so no write-ahead log of the copy is ever needed beside
-// it. shownPath names the file the user chose in the messages.
+// Checks the copy of a backup: readable whole, consistent, holding this system's tables.
+// shownPath names the file the user chose in the messages.
 Status checkCopy(const QString& copy, const QString& shownPath)
 {
     Status opened = onOwnConnection(copy, [&](QSqlDatabase& db) {
@@ -97,9 +101,6 @@ Status checkCopy(const QString& copy, const QString& shownPath)
         for (const char* table : kSystemTables)
             if (!tables.contains(QLatin1String(table)))
                 return Status::failure(backup_text::foreignData.arg(QLatin1String(table), shownPath));
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.next()
-            || q.value(0).toString().toLower() != QLatin1String("delete"))
-            return Status::failure(backup_text::damaged.arg(shownPath));
         return Status::success();
     });
     // A file SQLite cannot even open is no database it can put back.
@@ -107,6 +108,37 @@ Status checkCopy(const QString& copy, const QString& shownPath)
         return Status::failure(backup_text::damaged.arg(shownPath) + QStringLiteral(" (") + opened.message()
                                + QStringLiteral(")"));
     return opened;
+}
+
+// Makes the checked copy hold only what the program makes, in the present layout, before it is
+// put in place: objects the program never makes are dropped, and a backup of an older layout is
+// upgraded. The copy is left in the rollback-journal mode, so no write-ahead log of it is ever
+// needed beside it.
+Result<restored_schema::Cleaned> prepareCopy(const QString& copy, bool& upgraded)
+{
+    restored_schema::Cleaned cleaned;
+    {
+        ConnectionConfig config;
+        config.engine = Engine::Sqlite;
+        config.sqliteFile = copy;
+        auto opened = Database::open(config);
+        if (!opened)
+            return opened.status();
+        auto done = restored_schema::bringUpToDate(**opened, &upgraded);
+        if (!done)
+            return done.status();
+        cleaned = *done;
+    }
+    Status journal = onOwnConnection(copy, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.next()
+            || q.value(0).toString().toLower() != QLatin1String("delete"))
+            return Status::systemFailure(q.lastError().text().simplified());
+        return Status::success();
+    });
+    if (!journal)
+        return journal;
+    return cleaned;
 }
 
 // Copies a file into the staged one, reporting progress; false from it stops the copy.
@@ -193,6 +225,26 @@ Status swapIn(Database& db, StagedFile& staged)
     return Status::success();
 }
 
+// A restore killed while it swapped the files in may leave the old file's second name behind,
+// as large as the database. Once the database file is in its place, such a name holds either the
+// database itself or the data the restore replaced (of which the safety backup was made first):
+// it is removed when it has stood for over a minute, long after any swap would have finished.
+void removeStaleKeptFiles(const QString& live)
+{
+    const QFileInfo liveInfo(live);
+    if (!liveInfo.isFile())
+        return;
+    const QRegularExpression kept(QLatin1Char('^') + QRegularExpression::escape(liveInfo.fileName())
+                                  + QStringLiteral("\\.before-restore-[0-9a-f]{8}$"));
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDir folder(liveInfo.absolutePath());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System)) {
+        const QFileInfo info(folder.filePath(name));
+        if (kept.match(name).hasMatch() && !info.isSymLink() && info.lastModified().toUTC() < settled)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
 }  // namespace
 
 Result<backup::Written> write(Database& db, const QString& path, const backup::Progress& progress)
@@ -229,6 +281,7 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     if (isDatabaseFile(live, from))
         return refusal(backup_text::theDatabaseItself.arg(from));
 
+    removeStaleKeptFiles(live);
     // The backup is checked, and put in place, as a copy beside the database: the user's file is
     // never opened by the engine, nor moved away.
     StagedFile staged(live);
@@ -240,6 +293,18 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     if (Status checked = runAside([&] { return checkCopy(copy, from); }, [&] { return !progress || progress(0, 0); });
         !checked)
         return refusal(checked.message());
+    Result<restored_schema::Cleaned> prepared = restored_schema::Cleaned();
+    bool upgraded = false;
+    if (Status done = runAside([&] {
+                          prepared = prepareCopy(copy, upgraded);
+                          return prepared.status();
+                      },
+                      [&] { return !progress || progress(0, 0); });
+        !done) {
+        if (done.message() == backup_text::stopped)
+            return refusal(done.message());
+        return refusal(backup_text::notUpToDate.arg(from) + QStringLiteral(" (") + done.message() + QStringLiteral(")"));
+    }
 
     auto name = backup::proposedName(db);
     if (!name)
@@ -259,7 +324,7 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
             QFile::remove(saved->path);
         return swapped;
     }
-    return backup::Restored{from, saved->path};
+    return backup::Restored{from, saved->path, prepared->dropped, prepared->replaced, upgraded};
 }
 
 }  // namespace sqlite_backup

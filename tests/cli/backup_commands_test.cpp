@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,33 @@ TEST_P(BackupCommands, RefusalsSayWhyInOneLineAndChangeNothing)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_EQ(snapshot(db()), current);
     }
+}
+
+// A trigger planted in a backup does not come back, and the command names it.
+TEST_P(BackupCommands, RestoreNamesWhatItLeftOut)
+{
+    const bool postgres = GetParam() == Engine::Postgres;
+    if (postgres) {
+        run(db(), "CREATE FUNCTION planted() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$ BEGIN UPDATE film SET activ = 9; RETURN NEW; END $$");
+        run(db(), "CREATE TRIGGER planted AFTER INSERT ON register FOR EACH ROW EXECUTE FUNCTION planted()");
+    } else {
+        run(db(), "CREATE TRIGGER planted AFTER INSERT ON register BEGIN UPDATE film SET activ = 9; END");
+    }
+    CommandResult backedUp = command({"backup", "planted.bak"});
+    ASSERT_EQ(backedUp.code, 0) << backedUp.err.toStdString();
+    run(db(), postgres ? "DROP FUNCTION planted() CASCADE" : "DROP TRIGGER planted");
+
+    CommandResult restored = command({"restore", "planted.bak"});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    const QStringList dropped = restored.out.split('\n').filter(QRegularExpression("^dropped: "));
+    const QStringList expected = postgres ? QStringList{"dropped: FUNCTION public planted()",
+                                                         "dropped: TRIGGER public register planted"}
+                                          : QStringList{"dropped: trigger planted"};
+    EXPECT_EQ(dropped, expected) << restored.out.toStdString();
+    run(db(), "INSERT INTO register (rid, pid, from_date, from_hour, ins_code, bimar_kind, tarkhis) "
+              "VALUES (9, 1, '03/05/09', '09:00', 1, 1, 0)");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM film WHERE activ = 9")->toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackupCommands, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

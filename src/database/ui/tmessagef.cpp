@@ -114,6 +114,11 @@ void Tmessagef::restore()
         return;
     }
     restored_ = true;
-    Tok::showConfirmation(this, backup_text::restored);
+    QString said = backup_text::restored;
+    if (!done->dropped.isEmpty())
+        said += QStringLiteral("؛ ") + backup_text::droppedObjects.arg(done->dropped.join(QStringLiteral("، ")));
+    if (done->upgraded)
+        said += QStringLiteral("؛ ") + backup_text::upgradedLayout;
+    Tok::showConfirmation(this, said);
     accept();
 }
