@@ -69,7 +69,8 @@ public:
     Result<TagFileHeader> tagHeader(const ClaimRequest& request, const ClaimInsurer& insurer);
 
     // The claim view's prescriptions (tag mode and the claim list), in the claim's order
-    // (disease kind, doctor group, date, number), each with its service lines.
+    // (disease kind, doctor group, date, number), each with its service lines of the period and
+    // the shares of all its lines.
     Result<std::vector<ClaimPrescription>> viewClaim(const ClaimRequest& request, const ClaimProgress& progress = {});
     // The grouped claim (general mode): one row per prescription and its prescription-level
     // values, ordered by list number and prescription date, with the service lines.
