@@ -16,8 +16,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -181,6 +183,19 @@ TEST_F(AnswerPageTest, ThePregnancyFormOpensForSonographyAndSavesItsRecordWithTh
             }
             opened = true;
             EXPECT_EQ(child<QLineEdit>(w, "fetus")->text(), "Single");
+            // Each week box lies in the blanks of its one sentence, not between two labels.
+            const QString sentence = QStringLiteral("مطابق هفته :                                      از 40 هفته حاملگي مي باشد.");
+            int sentences = 0;
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                EXPECT_NE(l->text(), QStringLiteral("مطابق هفته :"));
+                sentences += l->text() == sentence ? 1 : 0;
+            }
+            EXPECT_EQ(sentences, 5);
+            for (const char* week : {"crl2", "bpd2", "fl2", "hc2", "ac2"}) {
+                auto* label = qobject_cast<QLabel*>(child<QLineEdit>(w, week)->parentWidget());
+                ASSERT_NE(label, nullptr) << week;
+                EXPECT_EQ(label->text(), sentence) << week;
+            }
             EXPECT_EQ(child<QLineEdit>(w, "efbw")->text(), " gr");
             child<QLineEdit>(w, "bpd1")->setText("52 mm");
             // Saved once the watch is free to close the messages the save shows.
@@ -198,6 +213,20 @@ TEST_F(AnswerPageTest, ThePregnancyFormOpensForSonographyAndSavesItsRecordWithTh
     EXPECT_EQ(count("SELECT count(*) FROM hamelegi WHERE radif = 1 AND bpd1 = '52 mm' AND fetus = 'Single'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM eventssono WHERE radif = 1 AND pasokh = '  Single live fetus.'"), 1);
     EXPECT_TRUE(seen.contains("Tok")) << seen.join(',').toStdString();
+}
+
+TEST_F(AnswerPageTest, TheHiddenMammographyButtonOpensAndClosesTheDetails)
+{
+    toAnswers();
+    auto* more = child<QPushButton>(form(), "btnMamoDetails");
+    EXPECT_EQ(more->text(), QStringLiteral("اطلاعات بيشتر جهت ماموگرافي"));
+    EXPECT_TRUE(more->isHidden());
+    auto* details = child<QWidget>(form(), "Pezafeh2");
+    EXPECT_TRUE(details->isHidden());
+    more->click();
+    EXPECT_FALSE(details->isHidden());
+    more->click();
+    EXPECT_TRUE(details->isHidden());
 }
 
 // Not a check: grabs the answers tab for a person to look at
