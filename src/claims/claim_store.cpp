@@ -411,6 +411,18 @@ QString ClaimStore::title(const ClaimRequest& request, const QStringList& insure
     return t;
 }
 
+QString ClaimStore::sonographyListTitle(const ClaimRequest& request, const QStringList& insurerNames,
+                                       const QString& doctorName)
+{
+    if (insurerNames.isEmpty())
+        return title(request, insurerNames, doctorName);
+    QString t = QStringLiteral("گزارش سونوگرافي بيماران سرپايي از تاريخ :     ") + FillMaskDate(request.from) +
+                QStringLiteral("   لغايت  :  ") + FillMaskDate(request.to) + QStringLiteral("   مربوط به بيمه شدگان ");
+    if (!doctorName.isEmpty())
+        t += QStringLiteral(" پزشک:") + doctorName;
+    return t + insurerNames.join(QLatin1Char(','));
+}
+
 Result<QString> ClaimStore::doctorName(bool sonography, qint64 code)
 {
     auto rows = db_.query(sonography ? QStringLiteral("SELECT name, activ FROM g_aks2 WHERE code = ?")

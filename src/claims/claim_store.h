@@ -84,6 +84,10 @@ public:
     // The list's title: the modality's title, the period and the insurers' names.
     static QString title(const ClaimRequest& request, const QStringList& insurerNames,
                          const QString& doctorName = QString());
+    // The sonography list's title: with insurers chosen its own heading, the period, the doctor
+    // when chosen and then the insurers' names; without, the claim's title.
+    static QString sonographyListTitle(const ClaimRequest& request, const QStringList& insurerNames,
+                                       const QString& doctorName = QString());
     // The name of a claim's doctor (radiologists of g_aks, or sonologists of g_aks2) and of a
     // sonography service; refused with the desk's message when unknown or inactive.
     Result<QString> doctorName(bool sonography, qint64 code);

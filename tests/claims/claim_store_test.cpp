@@ -243,3 +243,27 @@ TEST(ClaimRequestCheck, APeriodMustBeWholeValidAndInOrder)
 }
 
 }  // namespace
+
+TEST(ClaimTitles, TheSonographyListHasItsOwnHeadingOnceInsurersAreChosen)
+{
+    ClaimRequest r;
+    r.modality = Modality::Sonography;
+    r.from = "03/05/01";
+    r.to = "03/05/31";
+    const QString period = QStringLiteral("03/05/01   لغايت  :  03/05/31");
+    const struct {
+        QStringList insurers;
+        QString doctor;
+        QString expected;
+    } cases[] = {
+        {{"A", "B"}, {}, QStringLiteral("گزارش سونوگرافي بيماران سرپايي از تاريخ :     ") + period +
+                             QStringLiteral("   مربوط به بيمه شدگان A,B")},
+        {{"A"}, "Dr", QStringLiteral("گزارش سونوگرافي بيماران سرپايي از تاريخ :     ") + period +
+                          QStringLiteral("   مربوط به بيمه شدگان  پزشک:DrA")},
+        {{}, "Dr", QStringLiteral("گزارش سونو گرافي بيماران سرپايي از تاريخ :     ") + period + QStringLiteral(" پزشک:Dr")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClaimStore::sonographyListTitle(r, c.insurers, c.doctor), c.expected) << c.expected.toStdString();
+    // The diskette form's title keeps the claim's heading.
+    EXPECT_TRUE(ClaimStore::title(r, {"A"}).startsWith(QStringLiteral("گزارش سونو گرافي")));
+}
