@@ -59,7 +59,7 @@ QLabel* Tf_hamelegi::weekSentence(QLineEdit* week)
     inside->setSpacing(0);
     inside->addSpacing(metrics.horizontalAdvance(sentence.left(blanksFrom + 1)));
     week->setFixedWidth(metrics.horizontalAdvance(sentence.mid(blanksFrom, blanksTo - blanksFrom)) -
-                        2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+                        3 * metrics.horizontalAdvance(QLatin1Char(' ')));
     inside->addWidget(week);
     inside->addStretch(1);
     return label;

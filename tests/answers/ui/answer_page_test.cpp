@@ -231,6 +231,28 @@ TEST_F(AnswerPageTest, TheHiddenMammographyButtonOpensAndClosesTheDetails)
 
 // Not a check: grabs the answers tab for a person to look at
 // (--gtest_also_run_disabled_tests --gtest_filter=*AnswerPage*Screenshot*).
+// A picture of the pregnancy form for a person to look at; written only when
+// RADIOLOGY_SCREENSHOT_DIR names a folder.
+TEST_F(AnswerPageTest, PregnancyFormScreenshotForReview)
+{
+    const QString folder = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RADIOLOGY_SCREENSHOT_DIR to write the pictures";
+    toAnswers("2", "1");
+    bool saved = false;
+    ModalWatch watch([&](QWidget* w) {
+        if (w->objectName() == QLatin1String("Tf_hamelegi")) {
+            child<QLineEdit>(w, "bpd1")->setText("52 mm");
+            child<QLineEdit>(w, "bpd2")->setText("21");
+            saved = w->grab().save(folder + QStringLiteral("/pregnancy.png"));
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+    });
+    press(form(), Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+}
+
 TEST_F(AnswerPageTest, DISABLED_Screenshot)
 {
     toAnswers();
