@@ -132,6 +132,8 @@ Result<TemplateData> PregnancyStore::printData(qint64 prescription, std::optiona
             return Status::failure(answer_text::notAPrescription);
         file = (*first)->file;
     }
+    // One record per distinct answer of the prescription's lines, in the order of its lines: a
+    // prescription answered as a whole prints once, and each different answer prints too.
     auto rows = session_.db().query(
         QStringLiteral("SELECT e.sen, e.sdate, e.pezeshk, e.pasokh, e.align_p, e.all_graphy, b.name AS bimar_name, "
                        "b.family AS bimar_family, d.onvan AS onvane_dr, g.name AS name_pezeshk "
@@ -139,21 +141,35 @@ Result<TemplateData> PregnancyStore::printData(qint64 prescription, std::optiona
                        "LEFT JOIN %1 d ON e.code_pezeshk = d.code "
                        "LEFT JOIN register r ON e.rid = r.rid "
                        "LEFT JOIN bimar b ON r.pid = b.pid_s "
-                       "WHERE e.radif = ? AND e.rid = ? ORDER BY e.row")
+                       "WHERE e.radif = ? AND e.rid = ? "
+                       "GROUP BY e.sen, e.sdate, e.pezeshk, e.pasokh, e.align_p, e.all_graphy, b.name, b.family, "
+                       "d.onvan, g.name ORDER BY min(e.row)")
             .arg(code_values::perCode(QStringLiteral("rs_doctors"), {QStringLiteral("onvan")})),
         {prescription, *file});
     if (!rows)
         return rows.status();
     if (rows->empty())
         return Status::failure(answer_text::notAPrescription);
-    const Row r = rows->row(0);
+    QList<TemplateRecord> answered, unanswered;
+    for (const Row r : *rows) {
+        TemplateRecord rec;
+        for (const char* column : {"sen", "sdate", "pezeshk", "all_graphy", "onvane_dr", "name_pezeshk"})
+            rec.insert(QLatin1String(column), r.text(column));
+        rec.insert(QStringLiteral("pasokh"), shownBody(r.text("pasokh")));
+        rec.insert(QStringLiteral("dir_p"), r["align_p"].toInt() != 0 ? QStringLiteral("ltr") : QStringLiteral("rtl"));
+        rec.insert(QStringLiteral("name_bimar"),
+                   (r.text("bimar_name") + QLatin1Char(' ') + r.text("bimar_family")).trimmed());
+        (rec.value(QStringLiteral("pasokh")).trimmed().isEmpty() ? unanswered : answered) << rec;
+    }
+    // A line not answered yet adds no page beside the answered ones; with no answer at all the
+    // measurements still print once.
+    QList<TemplateRecord> pages = answered.isEmpty() ? unanswered.mid(0, 1) : answered;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        // Each answer after the first starts a page of its own.
+        pages[i].insert(QStringLiteral("later"), i == 0 ? QString() : QStringLiteral("1"));
     TemplateData data;
-    for (const char* column : {"sen", "sdate", "pezeshk", "all_graphy", "onvane_dr", "name_pezeshk"})
-        data.fields.insert(QLatin1String(column), r.text(column));
-    data.fields.insert(QStringLiteral("pasokh"), shownBody(r.text("pasokh")));
-    data.fields.insert(QStringLiteral("dir_p"), r["align_p"].toInt() != 0 ? QStringLiteral("ltr") : QStringLiteral("rtl"));
-    data.fields.insert(QStringLiteral("name_bimar"),
-                       (r.text("bimar_name") + QLatin1Char(' ') + r.text("bimar_family")).trimmed());
+    data.fields = pages.first();
+    data.lists.insert(QStringLiteral("answers"), pages);
     data.fields.insert(QStringLiteral("radif"), QString::number(prescription));
     data.fields.insert(QStringLiteral("title"), session_.LetterheadTitle);
     for (const QString& c : PregnancyRecord::columns())

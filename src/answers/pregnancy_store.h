@@ -36,7 +36,10 @@ public:
     Status save(qint64 prescription, const PregnancyRecord& record, const AnswerTarget& answerTarget,
                 const AnswerText& answer, std::optional<qint64> doctor, const QString& serviceNames);
     // What the pregnancy document prints for a prescription of a file (the file found from the
-    // prescription when not given); refused when there is no record.
+    // prescription when not given): the measurements, and one record per distinct answer of the
+    // prescription's lines in the list "answers" (lines not answered yet are left out unless none
+    // is answered); the first record's values are also the document's own fields. Refused when
+    // there is no record.
     Result<TemplateData> printData(qint64 prescription, std::optional<qint64> file);
 
 private:

@@ -86,15 +86,15 @@ qint64 roundedOrZero(const std::optional<double>& v)
     return v && std::isfinite(*v) ? qint64(roundedHalfEven(*v)) : 0;
 }
 
-// The prescription's shares as the file claims them: each line's per-unit share times its count
-// (no count counts as 1), summed; a line without a share adds nothing.
-struct Shares {
-    double patient = 0;
-    double insurer = 0;
-};
+// The prescription's shares as the file claims them: those of all its lines when they were read,
+// else each given line's per-unit share times its count (no count counts as 1), summed; a line
+// without a share adds nothing.
+using Shares = claims::ClaimPrescription::Shares;
 
 Shares sharesOf(const claims::ClaimPrescription& p)
 {
+    if (p.wholeShares)
+        return *p.wholeShares;
     Shares s;
     for (const claims::ClaimService& line : p.services) {
         const double n = double(line.count.value_or(1));

@@ -52,6 +52,16 @@ struct ClaimPrescription {
     std::optional<double> age;          // sen
     QString doctorName, doctorFamily;   // rs_doctors.name_khali, rs_doctors.family
     std::vector<ClaimService> services;
+    // The shares the tag file claims for the prescription: every one of its lines, whatever the
+    // line's own date, each per-unit share times its count (no count counts as 1), summed. The
+    // prescription is listed in one period only, so a line delivered in the next period is paid
+    // through these or never. The claim store fills them; left empty, the lines above are taken
+    // to be all the prescription's lines.
+    struct Shares {
+        double patient = 0;
+        double insurer = 0;
+    };
+    std::optional<Shares> wholeShares;
 };
 
 // The head of a tag claim file.

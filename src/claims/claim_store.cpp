@@ -261,8 +261,13 @@ Result<std::vector<ClaimPrescription>> ClaimStore::viewClaim(const ClaimRequest&
         return rows.status();
     std::vector<ClaimPrescription> out;
     out.reserve(size_t(rows->size()));
-    for (const Row r : *rows)
-        out.push_back(prescriptionOf(r));
+    for (const Row r : *rows) {
+        ClaimPrescription p = prescriptionOf(r);
+        // The view sums every line of the prescription, those of other periods too: the file
+        // claims these, while only the period's lines are attached below.
+        p.wholeShares = ClaimPrescription::Shares{p.patientShare.value_or(0), p.insurerShare.value_or(0)};
+        out.push_back(std::move(p));
+    }
     if (Status s = attachServices(request, out, progress); !s)
         return s;
     return out;
@@ -404,6 +409,18 @@ QString ClaimStore::title(const ClaimRequest& request, const QStringList& insure
     if (!doctorName.isEmpty())
         t += QStringLiteral(" پزشک:") + doctorName;
     return t;
+}
+
+QString ClaimStore::sonographyListTitle(const ClaimRequest& request, const QStringList& insurerNames,
+                                       const QString& doctorName)
+{
+    if (insurerNames.isEmpty())
+        return title(request, insurerNames, doctorName);
+    QString t = QStringLiteral("گزارش سونوگرافي بيماران سرپايي از تاريخ :     ") + FillMaskDate(request.from) +
+                QStringLiteral("   لغايت  :  ") + FillMaskDate(request.to) + QStringLiteral("   مربوط به بيمه شدگان ");
+    if (!doctorName.isEmpty())
+        t += QStringLiteral(" پزشک:") + doctorName;
+    return t + insurerNames.join(QLatin1Char(','));
 }
 
 Result<QString> ClaimStore::doctorName(bool sonography, qint64 code)

@@ -69,7 +69,8 @@ public:
     Result<TagFileHeader> tagHeader(const ClaimRequest& request, const ClaimInsurer& insurer);
 
     // The claim view's prescriptions (tag mode and the claim list), in the claim's order
-    // (disease kind, doctor group, date, number), each with its service lines.
+    // (disease kind, doctor group, date, number), each with its service lines of the period and
+    // the shares of all its lines.
     Result<std::vector<ClaimPrescription>> viewClaim(const ClaimRequest& request, const ClaimProgress& progress = {});
     // The grouped claim (general mode): one row per prescription and its prescription-level
     // values, ordered by list number and prescription date, with the service lines.
@@ -83,6 +84,10 @@ public:
     // The list's title: the modality's title, the period and the insurers' names.
     static QString title(const ClaimRequest& request, const QStringList& insurerNames,
                          const QString& doctorName = QString());
+    // The sonography list's title: with insurers chosen its own heading, the period, the doctor
+    // when chosen and then the insurers' names; without, the claim's title.
+    static QString sonographyListTitle(const ClaimRequest& request, const QStringList& insurerNames,
+                                       const QString& doctorName = QString());
     // The name of a claim's doctor (radiologists of g_aks, or sonologists of g_aks2) and of a
     // sonography service; refused with the desk's message when unknown or inactive.
     Result<QString> doctorName(bool sonography, qint64 code);

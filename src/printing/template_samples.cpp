@@ -112,6 +112,12 @@ TemplateData pregnancyAnswer()
         {QStringLiteral("pasokh"), QStringLiteral("Single live fetus.")},
         {QStringLiteral("dir_p"), QStringLiteral("ltr")},
     };
+    // The document prints one page per distinct answer of the prescription.
+    TemplateRecord only;
+    for (const char* name : {"sen", "sdate", "pezeshk", "onvane_dr", "name_pezeshk", "name_bimar", "pasokh", "dir_p"})
+        only.insert(QLatin1String(name), d.fields.value(QLatin1String(name)));
+    only.insert(QStringLiteral("later"), QString());
+    d.lists.insert(QStringLiteral("answers"), {only});
     return d;
 }
 

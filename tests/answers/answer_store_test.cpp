@@ -1,6 +1,7 @@
 #include "answers/answer_document.h"
 #include "answers/answer_store.h"
 #include "answers/pregnancy_store.h"
+#include "printing/template_store.h"
 #include "shell/session.h"
 #include "support/test_database.h"
 
@@ -273,6 +274,28 @@ TEST_P(AnswerStoreTest, ThePregnancyRecordIsOnePerPrescriptionAndSavedWithTheAns
     EXPECT_EQ(data->fields.value("name_pezeshk"), QStringLiteral("Sonologist Two"));
     EXPECT_EQ(data->fields.value("name_bimar"), QStringLiteral("Mina Kazemi"));
     EXPECT_FALSE(pregnancy.printData(21, std::nullopt));
+
+    // A second line of the prescription answered apart: each distinct answer prints, on a page of
+    // its own, with the measurements; a line not answered yet adds no page.
+    ASSERT_TRUE(db().exec("INSERT INTO eventssono (rid, radif, service, tservice, sdate, stime, sen, pezeshk, "
+                          "code_pezeshk, pasokh, pezeshk_p) "
+                          "VALUES (1, 20, 201, 2, '03/05/08', '10:00', 34, 'Dr A', 11, '  twins follow-up', 2)"));
+    ASSERT_TRUE(db().exec("INSERT INTO eventssono (rid, radif, service, tservice, sdate, stime, sen, pezeshk, "
+                          "code_pezeshk) VALUES (1, 20, 201, 2, '03/05/08', '10:00', 34, 'Dr A', 11)"));
+    auto two = pregnancy.printData(20, 1);
+    ASSERT_TRUE(two) << two.message().toStdString();
+    const auto pages = two->lists.value("answers");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].value("pasokh"), QStringLiteral("obstetric"));
+    EXPECT_EQ(pages[1].value("pasokh"), QStringLiteral("twins follow-up"));
+    EXPECT_EQ(pages[0].value("later"), QString());
+    EXPECT_EQ(pages[1].value("later"), QStringLiteral("1"));
+    EXPECT_EQ(two->fields.value("pasokh"), QStringLiteral("obstetric"));
+    const QString printed = TemplateStore().load(TemplateKind::PregnancyAnswer).render(*two);
+    EXPECT_EQ(printed.count(QStringLiteral("twins follow-up")), 1) << printed.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("obstetric")), 1);
+    EXPECT_EQ(printed.count(QStringLiteral("55 mm")), 2);
+    EXPECT_EQ(printed.count(QStringLiteral("page-break-before")), 1);
 
     // A sonography line the answer cannot be written to leaves no record behind either.
     const AnswerTarget missing{ServiceGroup::Sonography, 1, 21, std::nullopt};

@@ -273,6 +273,26 @@ TEST(ClaimTagFile, CountsMultiplyThePrescriptionSharesOnly)
     EXPECT_EQ(totals.fileInsurerShare, 70000 + 35000 + 1000);
 }
 
+TEST(ClaimTagFile, TheSharesOfAllThePrescriptionsLinesOutweighTheLinesListed)
+{
+    ClaimPrescription p;
+    ClaimService listed;
+    listed.tariff = 1000;
+    listed.insurerShare = 500;
+    listed.patientShare = 200;
+    p.services = {listed};
+    p.wholeShares = ClaimPrescription::Shares{220, 580};  // a line of another period as well
+    TagTotals totals;
+    const QByteArray file = tagFile(header(), {p}, &totals);
+    EXPECT_TRUE(file.contains("<PP>800</PP><PS>220</PS><IS>580</IS>")) << file.toStdString();
+    EXPECT_TRUE(file.contains("<MP>1000</MP><MI>500</MI><MS>200</MS>"));
+    EXPECT_EQ(file.count("<MH>"), 1);
+    EXPECT_EQ(totals.fileInsurerShare, 500);
+
+    p.wholeShares = ClaimPrescription::Shares{};  // read, and none of its lines has a share
+    EXPECT_TRUE(tagFile(header(), {p}).contains("<PP>0</PP><PS>0</PS><IS>0</IS>"));
+}
+
 TEST(ClaimTagFile, MissingSharesCountAsZero)
 {
     ClaimPrescription p;

@@ -1,6 +1,8 @@
+#include "claims/claim_files.h"
 #include "claims/claim_store.h"
 #include "support/test_database.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace claims;
@@ -162,6 +164,52 @@ TEST_P(ClaimStoreTest, AnInsurerNeedsItsClaimCodesAndTheCodeFollowsTheModality)
     EXPECT_EQ(header->from, "03/05/01");
 }
 
+// A prescription of two lines, the second delivered in the next month: the prescription is listed
+// in the month of its first line only, and that month's file claims the shares of both lines, so
+// the two months' files together claim every rial once. Each month lists only its own lines.
+TEST_P(ClaimStoreTest, ALineDeliveredInTheNextMonthIsClaimedOnceWithItsPrescription)
+{
+    ASSERT_TRUE(db().exec("INSERT INTO organs_m (code, name, active, rcode_bimeh, mcode_bimeh, scode_bimeh) "
+                          "VALUES (5, 'Split', 1, '1', '2', '3')"));
+    const struct {
+        const char* table;
+        Modality modality;
+        int number;
+    } cases[] = {{"eventsradio", Modality::Both, 14}, {"eventssono", Modality::Sonography, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const bool sono = c.modality == Modality::Sonography;
+        line(c.table, 2, c.number, sono ? 201 : 101, sono ? 2 : 1, 5, "03/05/20", "03/05/20", 1000, 500, 200, -1);
+        line(c.table, 2, c.number, sono ? 201 : 102, sono ? 2 : 1, 5, "03/05/20", "03/06/03", 300, 40, 10, 2);
+
+        ClaimStore store(db());
+        double total = 0, patient = 0, insurer = 0;
+        int listed = 0;
+        for (const char* m : {"05", "06"}) {
+            ClaimRequest r = month(c.modality, DateBasis::Print, {5});
+            r.from = QStringLiteral("03/%1/01").arg(QLatin1String(m));
+            r.to = QStringLiteral("03/%1/31").arg(QLatin1String(m));
+            auto rows = store.viewClaim(r);
+            ASSERT_TRUE(rows) << rows.message().toStdString();
+            for (const ClaimPrescription& p : *rows)
+                EXPECT_EQ(p.services.size(), 1u) << m;  // the month's own line only
+            const QString file = QString::fromLatin1(claim_files::tagFile(claims::TagFileHeader{}, *rows));
+            listed += int(file.count(QStringLiteral("<X>")));
+            const QRegularExpression shares(QStringLiteral("<PP>([^<]*)</PP><PS>([^<]*)</PS><IS>([^<]*)</IS>"));
+            for (auto it = shares.globalMatch(file); it.hasNext();) {
+                const auto match = it.next();
+                total += match.captured(1).toDouble();
+                patient += match.captured(2).toDouble();
+                insurer += match.captured(3).toDouble();
+            }
+        }
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(total, 500 + 200 + (40 + 10) * 2);
+        EXPECT_EQ(patient, 200 + 10 * 2);
+        EXPECT_EQ(insurer, 500 + 40 * 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ClaimStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 TEST(ClaimRequestCheck, APeriodMustBeWholeValidAndInOrder)
@@ -198,3 +246,27 @@ TEST(ClaimRequestCheck, APeriodMustBeWholeValidAndInOrder)
 }
 
 }  // namespace
+
+TEST(ClaimTitles, TheSonographyListHasItsOwnHeadingOnceInsurersAreChosen)
+{
+    ClaimRequest r;
+    r.modality = Modality::Sonography;
+    r.from = "03/05/01";
+    r.to = "03/05/31";
+    const QString period = QStringLiteral("03/05/01   لغايت  :  03/05/31");
+    const struct {
+        QStringList insurers;
+        QString doctor;
+        QString expected;
+    } cases[] = {
+        {{"A", "B"}, {}, QStringLiteral("گزارش سونوگرافي بيماران سرپايي از تاريخ :     ") + period +
+                             QStringLiteral("   مربوط به بيمه شدگان A,B")},
+        {{"A"}, "Dr", QStringLiteral("گزارش سونوگرافي بيماران سرپايي از تاريخ :     ") + period +
+                          QStringLiteral("   مربوط به بيمه شدگان  پزشک:DrA")},
+        {{}, "Dr", QStringLiteral("گزارش سونو گرافي بيماران سرپايي از تاريخ :     ") + period + QStringLiteral(" پزشک:Dr")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClaimStore::sonographyListTitle(r, c.insurers, c.doctor), c.expected) << c.expected.toStdString();
+    // The diskette form's title keeps the claim's heading.
+    EXPECT_TRUE(ClaimStore::title(r, {"A"}).startsWith(QStringLiteral("گزارش سونو گرافي")));
+}

@@ -262,10 +262,19 @@ void AnswerPage::build()
     m->addWidget(cancerHistory_, 1, 4, 1, 3);
     m->addWidget(confirm, 1, 7);
     mammography_->hide();
+    // The button that opens and closes the panel is kept hidden; the panel is only looked at now and then.
+    auto* moreMammography = new QPushButton(QStringLiteral("اطلاعات بيشتر جهت ماموگرافي"), this);
+    moreMammography->setObjectName(QStringLiteral("btnMamoDetails"));
+    moreMammography->setAutoDefault(false);
+    moreMammography->setFocusPolicy(Qt::NoFocus);
+    connect(moreMammography, &QPushButton::clicked, this,
+            [this] { mammography_->setVisible(mammography_->isHidden()); });
+    moreMammography->hide();
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->addLayout(head);
+    page->addWidget(moreMammography);
     page->addWidget(mammography_);
     page->addLayout(text, 1);
     auto* buttons = new QHBoxLayout;

@@ -42,6 +42,29 @@ const struct {
 
 }  // namespace
 
+// The week a measurement matches is typed into the blanks of one sentence: "matches week ___ of
+// the 40 weeks of pregnancy". The box lies over the blanks, after the sentence's first words.
+QLabel* Tf_hamelegi::weekSentence(QLineEdit* week)
+{
+    const QString sentence = QStringLiteral("مطابق هفته :                                      از 40 هفته حاملگي مي باشد.");
+    auto* label = new QLabel(sentence, this);
+    label->setObjectName(QLatin1String("lbl_") + week->objectName());
+    const qsizetype blanksFrom = sentence.indexOf(QStringLiteral("  "));
+    qsizetype blanksTo = blanksFrom;
+    while (blanksTo < sentence.size() && sentence.at(blanksTo) == QLatin1Char(' '))
+        ++blanksTo;
+    const QFontMetrics metrics(label->font());
+    auto* inside = new QHBoxLayout(label);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(0);
+    inside->addSpacing(metrics.horizontalAdvance(sentence.left(blanksFrom + 1)));
+    week->setFixedWidth(metrics.horizontalAdvance(sentence.mid(blanksFrom, blanksTo - blanksFrom)) -
+                        3 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    inside->addWidget(week);
+    inside->addStretch(1);
+    return label;
+}
+
 Tf_hamelegi::Tf_hamelegi(Session& session, AnswerPage& answers, qint64 prescription, QWidget* parent)
     : KeyboardDialog(parent), session_(session), answers_(answers), prescription_(prescription)
 {
@@ -69,9 +92,7 @@ void Tf_hamelegi::build()
     for (const auto& m : kMeasurements) {
         grid->addWidget(new QLabel(QLatin1String(m.caption), this), row, 0);
         grid->addWidget(box(m.value), row, 1);
-        grid->addWidget(new QLabel(QStringLiteral("مطابق هفته :"), this), row, 2);
-        grid->addWidget(box(m.week), row, 3);
-        grid->addWidget(new QLabel(QStringLiteral("از 40 هفته حاملگي مي باشد."), this), row, 4);
+        grid->addWidget(weekSentence(box(m.week)), row, 2, 1, 3);
         ++row;
     }
     for (const auto& f : kFindings) {

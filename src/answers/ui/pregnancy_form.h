@@ -6,6 +6,7 @@
 #include <QHash>
 
 class AnswerPage;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +31,7 @@ protected:
 
 private:
     void build();
+    QLabel* weekSentence(QLineEdit* week);
     void fill(const PregnancyRecord& record);
 
     Session& session_;

@@ -120,7 +120,10 @@ void ClaimDialog::build()
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     popup->addAction(general);
-    popup->addAction(diskette);
+    // The main diskette command, under the name its menu item has always had.
+    QAction* disketteItem = command("mnuTaminDisket", QStringLiteral("ديسکت بيمه تأمين اجتماعي"), {},
+                                     &ClaimDialog::openTagDiskette);
+    popup->addAction(disketteItem);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint& at) {
         popup->exec(mapToGlobal(at));
@@ -290,6 +293,6 @@ void ClaimDialog::showList()
     });
     if (!rows)
         return;
-    const QString title = ClaimStore::title(r, insurerNames(), doctorName());
+    const QString title = ClaimStore::sonographyListTitle(r, insurerNames(), doctorName());
     previewClaimList(this, claim_list::ListTitle{session_.LetterheadTitle, title}, *rows);
 }

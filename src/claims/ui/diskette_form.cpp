@@ -10,10 +10,13 @@
 #include "shell/ui/work_progress.h"
 
 #include <QDir>
+#include <QAction>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace claims;
@@ -81,7 +84,32 @@ void Tp_disket::build()
                                        QKeySequence(Qt::SHIFT | Qt::Key_L), [this] { showList(); }));
     buttons->addWidget(disketteCloseButton(this));
 
+    // The tag file under its social-security names: a tool-bar button and a pop-up menu item, there
+    // only while the form writes the tag file. Shift+D stays the key of the diskette button alone,
+    // so the key never reaches two commands.
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    auto* taminTool = new QAction(QStringLiteral("ساخت ديسکت تأمين اجتماعي (Shift+D)"), this);
+    taminTool->setObjectName(QStringLiteral("tlbTaminDisket"));
+    auto* taminItem = new QAction(QStringLiteral("ساخت ديسکت تأمين اجتماعي"), this);
+    taminItem->setObjectName(QStringLiteral("mnuTaminDisket"));
+    for (QAction* a : {taminTool, taminItem})
+        connect(a, &QAction::triggered, this, [this] { writeTagFile(); });
+    toolBar->addAction(taminTool);
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    popup->addAction(taminItem);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->exec(mapToGlobal(at)); });
+    if (mode_ == Mode::General) {
+        toolBar->hide();
+        taminTool->setVisible(false);
+        taminItem->setVisible(false);
+    }
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolBar);
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);
     resize(1100, 700);

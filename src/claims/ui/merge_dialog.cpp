@@ -24,6 +24,14 @@
 
 using namespace claim_merge;
 
+namespace {
+
+// What the name box reads once the code box is left empty or with an unknown code (it first reads
+// the list's own "every insurer", spelled differently).
+const QString kNoInsurer = QStringLiteral("همه بيمه ها");
+
+}  // namespace
+
 Tdisket_koli::Tdisket_koli(Session& session, QWidget* parent) : KeyboardDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tdisket_koli"));
@@ -35,7 +43,7 @@ Tdisket_koli::Tdisket_koli(Session& session, QWidget* parent) : KeyboardDialog(p
 
 void Tdisket_koli::build()
 {
-    auto* first = new QLabel(QStringLiteral("ابتدا مسير و نام فايل اصلي خود را با کليک روي کليد  ...  انتخاب نماييد "),
+    auto* first = new QLabel(QStringLiteral("ابتدا مسير و نام فايل اصلي خود را با کليک روي کليد       انتخاب نماييد "),
                              this);
     auto* then = new QLabel(QStringLiteral(" سپس جهت تهيه ديسكت نهايي بر روي كليد انتخاب فايلها كليك نماييد."), this);
     for (QLabel* l : {first, then})
@@ -113,7 +121,7 @@ bool Tdisket_koli::insurerLeft()
 {
     const auto code = insurer();
     if (!code) {
-        name_->setText(claim_merge_list::ListTitle::everyInsurer());
+        name_->setText(kNoInsurer);
         return true;
     }
     auto found = claims::ClaimStore(session_.db()).insurer(*code);
@@ -126,7 +134,7 @@ bool Tdisket_koli::insurerLeft()
             ExitsSuppressed quiet(this);
             code_->clear();
         }
-        name_->setText(claim_merge_list::ListTitle::everyInsurer());
+        name_->setText(found ? claim_merge_list::ListTitle::everyInsurer() : kNoInsurer);
         showPlainMessage(this, found ? merge_text::inactiveInsurer : merge_text::unknownInsurer);
         code_->setFocus(Qt::OtherFocusReason);
         return false;

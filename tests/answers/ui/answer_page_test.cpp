@@ -16,8 +16,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -181,6 +183,19 @@ TEST_F(AnswerPageTest, ThePregnancyFormOpensForSonographyAndSavesItsRecordWithTh
             }
             opened = true;
             EXPECT_EQ(child<QLineEdit>(w, "fetus")->text(), "Single");
+            // Each week box lies in the blanks of its one sentence, not between two labels.
+            const QString sentence = QStringLiteral("مطابق هفته :                                      از 40 هفته حاملگي مي باشد.");
+            int sentences = 0;
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                EXPECT_NE(l->text(), QStringLiteral("مطابق هفته :"));
+                sentences += l->text() == sentence ? 1 : 0;
+            }
+            EXPECT_EQ(sentences, 5);
+            for (const char* week : {"crl2", "bpd2", "fl2", "hc2", "ac2"}) {
+                auto* label = qobject_cast<QLabel*>(child<QLineEdit>(w, week)->parentWidget());
+                ASSERT_NE(label, nullptr) << week;
+                EXPECT_EQ(label->text(), sentence) << week;
+            }
             EXPECT_EQ(child<QLineEdit>(w, "efbw")->text(), " gr");
             child<QLineEdit>(w, "bpd1")->setText("52 mm");
             // Saved once the watch is free to close the messages the save shows.
@@ -200,8 +215,44 @@ TEST_F(AnswerPageTest, ThePregnancyFormOpensForSonographyAndSavesItsRecordWithTh
     EXPECT_TRUE(seen.contains("Tok")) << seen.join(',').toStdString();
 }
 
+TEST_F(AnswerPageTest, TheHiddenMammographyButtonOpensAndClosesTheDetails)
+{
+    toAnswers();
+    auto* more = child<QPushButton>(form(), "btnMamoDetails");
+    EXPECT_EQ(more->text(), QStringLiteral("اطلاعات بيشتر جهت ماموگرافي"));
+    EXPECT_TRUE(more->isHidden());
+    auto* details = child<QWidget>(form(), "Pezafeh2");
+    EXPECT_TRUE(details->isHidden());
+    more->click();
+    EXPECT_FALSE(details->isHidden());
+    more->click();
+    EXPECT_TRUE(details->isHidden());
+}
+
 // Not a check: grabs the answers tab for a person to look at
 // (--gtest_also_run_disabled_tests --gtest_filter=*AnswerPage*Screenshot*).
+// A picture of the pregnancy form for a person to look at; written only when
+// RADIOLOGY_SCREENSHOT_DIR names a folder.
+TEST_F(AnswerPageTest, PregnancyFormScreenshotForReview)
+{
+    const QString folder = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RADIOLOGY_SCREENSHOT_DIR to write the pictures";
+    toAnswers("2", "1");
+    bool saved = false;
+    ModalWatch watch([&](QWidget* w) {
+        if (w->objectName() == QLatin1String("Tf_hamelegi")) {
+            child<QLineEdit>(w, "bpd1")->setText("52 mm");
+            child<QLineEdit>(w, "bpd2")->setText("21");
+            saved = w->grab().save(folder + QStringLiteral("/pregnancy.png"));
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+    });
+    press(form(), Qt::Key_F11);
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+}
+
 TEST_F(AnswerPageTest, DISABLED_Screenshot)
 {
     toAnswers();

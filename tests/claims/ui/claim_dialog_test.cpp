@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,6 +106,11 @@ TEST_F(ClaimDialogTest, TheDisketteNeedsAnInsurerThenWritesTheTagFileIntoTheDesk
             shown = true;
             EXPECT_EQ(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 1);
             EXPECT_EQ(child<QTableView>(w, "DBGrid2")->model()->rowCount(), 2);
+            // The tag file's social-security names, on the tool bar and in the menu.
+            EXPECT_EQ(child<QAction>(w, "tlbTaminDisket")->text(), QStringLiteral("ساخت ديسکت تأمين اجتماعي (Shift+D)"));
+            EXPECT_EQ(child<QAction>(w, "mnuTaminDisket")->text(), QStringLiteral("ساخت ديسکت تأمين اجتماعي"));
+            EXPECT_TRUE(child<QAction>(w, "tlbTaminDisket")->isVisible());
+            EXPECT_TRUE(child<QAction>(w, "mnuTaminDisket")->isVisible());
             QTimer::singleShot(0, w, [w] { press(w, Qt::Key_D, Qt::ShiftModifier); });
             return;
         }
@@ -120,6 +126,30 @@ TEST_F(ClaimDialogTest, TheDisketteNeedsAnInsurerThenWritesTheTagFileIntoTheDesk
     QFile file(folder_.filePath("tamin.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("<Y>\r\n"));
+}
+
+TEST_F(ClaimDialogTest, TheDiskettesMenuItemCarriesItsSocialSecurityNameAndTheGeneralFormHidesThem)
+{
+    auto* item = child<QAction>(dialog_.get(), "mnuTaminDisket");
+    EXPECT_EQ(item->text(), QStringLiteral("ديسکت بيمه تأمين اجتماعي"));
+    auto* menu = child<QMenu>(dialog_.get(), "PopupMenu1");
+    EXPECT_TRUE(menu->actions().contains(item));
+
+    period();
+    bool shown = false;
+    ModalWatch watch([&](QWidget* w) {
+        if (w->objectName() != QLatin1String("Tp_disket")) {
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->done(QDialog::Rejected);
+            return;
+        }
+        shown = true;
+        EXPECT_FALSE(child<QAction>(w, "tlbTaminDisket")->isVisible());
+        EXPECT_FALSE(child<QAction>(w, "mnuTaminDisket")->isVisible());
+        static_cast<QDialog*>(w)->reject();
+    });
+    dialog_->openGeneralDiskette();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ClaimDialogTest, WithoutTheReportRightNothingIsRead)

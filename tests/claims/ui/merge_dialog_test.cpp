@@ -216,9 +216,10 @@ TEST_F(MergeDialogTest, AnUnknownOrInactiveInsurerIsRefusedAndEveryInsurerIsName
     const struct {
         const char* typed;
         const char* message;
+        const char* name;
     } cases[] = {
-        {"99", "اين كد بيمه موجود نمي باشد"},
-        {"6", ". اين بيمه در حال حاضر فعال نيست"},
+        {"99", "اين كد بيمه موجود نمي باشد", "همه بيمه ها"},
+        {"6", ". اين بيمه در حال حاضر فعال نيست", "همة بيمه ها"},
     };
     for (const auto& c : cases) {
         ModalWatch watch;
@@ -228,9 +229,14 @@ TEST_F(MergeDialogTest, AnUnknownOrInactiveInsurerIsRefusedAndEveryInsurerIsName
         ASSERT_TRUE(waitFor([&] { return !watch.texts().isEmpty(); }));
         EXPECT_EQ(watch.texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(code->text().isEmpty());
-        EXPECT_EQ(name->text(), QStringLiteral("همة بيمه ها"));
+        EXPECT_EQ(name->text(), QString::fromUtf8(c.name));
         EXPECT_EQ(focusName(&dialog), "bimeh_c");
     }
+    // Left empty, the box names every insurer.
+    name->setText(QStringLiteral("x"));
+    code->setFocus();
+    press(&dialog, Qt::Key_Return);
+    EXPECT_EQ(name->text(), QStringLiteral("همه بيمه ها"));
 }
 
 TEST_F(MergeDialogTest, TheMenuOpensTheFormsOnlyForTheReportRights)
