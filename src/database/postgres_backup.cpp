@@ -224,8 +224,9 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
         return alone;
     }
 
-    // No view comes from the archive, and every view of the database would stand in the way of
-    // dropping the tables it reads: they go first. The program's are made again from its
+    // A view of the database that the archive does not drop and make again in its transaction (a
+    // view the program does not make, or one an older layout did not have) would stand in the way
+    // of dropping the tables it reads: it goes first. The program's are made again from its
     // definitions afterwards, or at once when the restore fails.
     auto standing = db.query(QStringLiteral(
         "SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -237,6 +238,8 @@ Result<backup::Restored> restore(Database& db, const QString& path, const QStrin
     QStringList standingViews, foreignViews;
     for (const QVariantList& row : standing->data) {
         const QString view = row.value(0).toString();
+        if (row.value(1).toString() == QLatin1String("v") && selection.views.contains(view))
+            continue;
         if (!schema::SchemaCatalogue::view(view))
             foreignViews << (row.value(1).toString() == QLatin1String("m") ? QStringLiteral("materialized view ")
                                                                             : QStringLiteral("view "))

@@ -301,6 +301,8 @@ ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema)
             return space == schema;
         if (kind == QLatin1String("INDEX"))
             return space == schema && ownIndexes.contains(name);
+        if (kind == QLatin1String("VIEW"))
+            return space == schema && views.contains(name);
         if (kind == QLatin1String("SCHEMA"))
             return name == schema;
         if (kind == QLatin1String("EXTENSION"))
@@ -338,12 +340,12 @@ ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema)
         if (auto words = after(QStringLiteral("INDEX")))
             keep = words->value(0) == schema && ownIndexes.contains(words->value(1));
         else if (auto words = after(QStringLiteral("VIEW"))) {
-            // The program's views are made from its own definitions once the data is back; the
-            // archive's may say anything under their names.
-            if (words->value(0) == schema && views.contains(words->value(1))) {
-                out.list += ';' + rawLine + '\n';
-                continue;
-            }
+            // The program's views come back in the same transaction as the tables they read, so
+            // a restore stopped at any moment never leaves the data without them; their bodies
+            // may say anything, and are made again from the program's definitions at once after.
+            keep = words->value(0) == schema && views.contains(words->value(1));
+            if (keep)
+                out.views << words->value(1);
         }
         else if (auto words = after(QStringLiteral("EXTENSION")))
             keep = words->value(0) == QLatin1String("-") && words->value(1) == QLatin1String("pg_trgm");
@@ -358,14 +360,6 @@ ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema)
             continue;
         }
         out.list += ';' + rawLine + '\n';
-        // A comment or grant on one of the program's views goes with the view, unnamed.
-        const auto onView = [&](const QString& kind) {
-            const auto words = after(kind);
-            return words && words->value(0) == schema && words->value(1) == QLatin1String("VIEW")
-                   && views.contains(words->value(2));
-        };
-        if (onView(QStringLiteral("COMMENT")) || onView(QStringLiteral("ACL")))
-            continue;
         // As the listing names it, without the owner at the end.
         QString shown = rest;
         if (!shown.endsWith(QLatin1Char(' ')) && shown.count(QLatin1Char(' ')) > 1)

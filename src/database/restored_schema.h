@@ -33,12 +33,13 @@ Result<Cleaned> bringUpToDate(Database& db, bool* upgraded = nullptr);
 
 // The entries of a dump archive's table of contents (pg_restore --list) to restore: tables, their
 // rows, sequences, defaults and constraints in the program's schema, the program's indexes, the
-// pg_trgm extension, and the comments and grants on those. Every other entry is turned into a
-// comment, so it is never restored, and named in left; the program's views are left out unnamed,
-// as the program makes them again from its own definitions.
+// pg_trgm extension, the program's views (made again from its own definitions right after), and
+// the comments and grants on those. Every other entry is turned into a comment, so it is never
+// restored, and named in left.
 struct ArchiveSelection {
     QByteArray list;   // for pg_restore --use-list
     QStringList left;  // the entries left out, as the listing names them
+    QStringList views; // the program's views the archive drops and makes again in its transaction
 };
 ArchiveSelection selectArchive(const QByteArray& listing, const QString& schema);
 

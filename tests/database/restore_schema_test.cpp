@@ -324,8 +324,10 @@ TEST(ArchiveSelection, RestoresOnlyWhatTheProgramMakes)
         {"2; 3079 16389 EXTENSION - pg_trgm ", true},
         {"3407; 0 0 COMMENT - EXTENSION pg_trgm ", true},
         {"3250; 1259 16477 INDEX public bimar_family_trgm_idx postgres", true},
-        {"216; 1259 16478 VIEW public v_radisono postgres", false},
-        {"3411; 0 0 ACL public VIEW v_radisono postgres", false},
+        // The program's views come back with the tables, in the one transaction, and are made
+        // again from the program's definitions right after.
+        {"216; 1259 16478 VIEW public v_radisono postgres", true},
+        {"3411; 0 0 ACL public VIEW v_radisono postgres", true},
         {"3251; 1259 16479 INDEX public planted_index postgres", false},
         {"248; 1255 16482 FUNCTION public planted() postgres", false},
         {"3408; 0 0 COMMENT public FUNCTION planted() postgres", false},
@@ -349,9 +351,9 @@ TEST(ArchiveSelection, RestoresOnlyWhatTheProgramMakes)
         const bool kept = s.list.split('\n').contains(line);
         EXPECT_EQ(kept, c.restored) << c.entry;
         EXPECT_EQ(s.list.split('\n').contains(';' + line), !c.restored) << c.entry;
-        // What is left out is named, except the program's own views.
-        const bool ownView = line.contains("v_radisono");
-        EXPECT_EQ(s.left.size(), c.restored || ownView ? 0 : 1) << c.entry;
+        // What is left out is named.
+        EXPECT_EQ(s.left.size(), c.restored ? 0 : 1) << c.entry;
+        EXPECT_EQ(s.views, line.startsWith("216;") ? QStringList{"v_radisono"} : QStringList()) << c.entry;
     }
 }
 
