@@ -1,38 +1,26 @@
 #include "claims/claim_store.h"
-#include "support/command_run.h"
-#include "support/test_database.h"
+#include "support/command_test.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace claims;
 
 namespace {
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Old databases list some codes of the base-data tables twice. One outpatient file of insurer 3
 // (with its claim codes) and doctor 7: radiology prescription 10 (service 101 counted twice, and
 // once more without a count) and sonography prescription 10 (service 201), of group 1 and 2.
 // Every claim and report is made before and after each code table gains a second row with a
 // code the lines use: a copy of the row there, so nothing read may change at all.
-class DuplicateCodes : public ::testing::TestWithParam<Engine> {
+class DuplicateCodes : public CommandTest {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-        ASSERT_EQ(radiology({"init", "--config", t->configPath()}).code, 0);
-        const char* seed[] = {
+        initWith({
             "UPDATE r_s_properties SET sarbarg = 'Centre', techorder = '77'",
             "UPDATE ts_s SET code_software = 'SW1'",
             "UPDATE tservices SET str_bimeh = 'Radiology' WHERE code = 1",
@@ -47,10 +35,10 @@ protected:
             "VALUES (7, 'Dr Ahmad Rahimi', 'Ahmad', 'Rahimi', '999', 'Dr', 1)",
             "INSERT INTO bimar (pid, pid_s, name, family) VALUES (1, 1, 'Mina', 'Kazemi')",
             "INSERT INTO register (rid, pid, bimar_kind, ins_code, ins_no) VALUES (1, 1, 1, 3, '123456789012341201')",
-        };
-        for (const char* sql : seed)
-            ASSERT_TRUE(t->db().exec(QString::fromUtf8(sql))) << sql;
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("g")));
+        });
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("g")));
         const struct {
             const char* table;
             int service, group;
@@ -65,12 +53,6 @@ protected:
                                "300, 300, ?, 0, 1, 5, 'Dr A', '999', 7, 1, '700010', 1403)")
                     .arg(QLatin1String(l.table)),
                 {l.service, l.group, l.count}));
-    }
-
-    CommandResult run(const QString& command, const QString& job, const QStringList& args)
-    {
-        QStringList all{command, job, "--config", t->configPath()};
-        return radiology(all << args);
     }
 
     // Each command's printed lines and the files it wrote, by a name of the case.
@@ -106,10 +88,10 @@ protected:
             EXPECT_EQ(r.code, 0) << c.name << ": " << r.err.toStdString();
             got[QString::fromLatin1(c.name)] = r.out.toUtf8();
             if (c.file)
-                got[QString::fromLatin1(c.name) + " file"] = read(out(c.file));
+                got[QString::fromLatin1(c.name) + " file"] = fileBytes(out(c.file));
         }
         for (const QString& f : QDir(out("g")).entryList(QDir::Files))
-            got["general file " + f] = read(out("g/" + f));
+            got["general file " + f] = fileBytes(out("g/" + f));
 
         // The claim list's prescriptions with their service lines and amounts.
         ClaimRequest request;
@@ -139,16 +121,13 @@ protected:
         return got;
     }
 
-    QString out(const QString& name) const { return dir.filePath(name); }
+    QString out(const QString& name) const { return files.filePath(name); }
 
     qint64 rowCount(const char* table)
     {
         auto n = t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
         return n ? n->toLongLong() : -1;
     }
-
-    std::unique_ptr<TestDatabase> t;
-    QTemporaryDir dir;
 };
 
 // A second row for one code of each table, every column as the first row has it.

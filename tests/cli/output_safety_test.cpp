@@ -1,13 +1,10 @@
-#include "support/command_run.h"
+#include "support/command_test.h"
 #include "support/file_bytes.h"
-#include "support/test_database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,15 +17,11 @@ const QString kRefusal = QStringLiteral("خروجي روي بانک اطلاعا
 // database and its companions (through an insurer's path name, a symbolic link, a hard link) and
 // ci.cnf. One outpatient prescription of insurer 3 in the month, so every export has something
 // to write.
-class OutputSafety : public ::testing::TestWithParam<Engine> {
+class OutputSafety : public CommandTest {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_ENGINE(GetParam());
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ready());
-        ASSERT_EQ(radiology({"init", "--config", t->configPath()}).code, 0);
-        const char* seed[] = {
+        initWith({
             "UPDATE r_s_properties SET sarbarg = 'مرکز نمونه', techorder = '77'",
             "INSERT INTO organs_m (code, name, active, rcode_bimeh, mcode_bimeh, scode_bimeh, pathname) "
             "VALUES (3, 'Tamin', 1, '1234', '5678', '9012', 'tamin.txt')",
@@ -38,26 +31,16 @@ protected:
             "INSERT INTO eventsradio (rid, radif, service, tservice, ins_code, sdate, datep, daten, tarefeh, "
             "pardakhtibimeh, sahmp, tedadgrafi, noe_bimary, \"group\", sh_daftar, pezeshk, nezam_p) "
             "VALUES (1, 10, 101, 1, 3, '03/05/01', '03/05/02', '03/05/01', 1000, 700, 300, 2, 0, 1, 5, 'Dr A', '999')",
-        };
-        for (const char* sql : seed)
-            ASSERT_TRUE(t->db().exec(QString::fromUtf8(sql))) << sql;
+        });
+        if (HasFatalFailure() || IsSkipped())
+            return;
         home = QFileInfo(t->configPath()).absolutePath();
         sqlite = GetParam() == Engine::Sqlite;
         // The file whose loss would hurt most: the database itself where it is a file.
         victim = sqlite ? QDir(home).filePath("test.db") : t->configPath();
     }
-    CommandResult run(const QString& command, const QString& job, const QStringList& args)
-    {
-        QStringList all{command};
-        if (!job.isEmpty())
-            all << job;
-        all << "--config" << t->configPath() << args;
-        return radiology(all);
-    }
-    QString at(const QString& name) const { return out.filePath(name); }
+    QString at(const QString& name) const { return files.filePath(name); }
 
-    std::unique_ptr<TestDatabase> t;
-    QTemporaryDir out;
     QString home;
     QString victim;
     bool sqlite = true;
@@ -73,7 +56,7 @@ TEST_P(OutputSafety, NoExportLandsOnTheDatabaseOrTheConnectionFile)
     ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(at("list.pdf")).constData()), 0);
     ASSERT_EQ(::link(QFile::encodeName(t->configPath()).constData(), QFile::encodeName(at("cfg.txt")).constData()),
               0);
-    QDir(out.path()).mkdir("general");
+    QDir(files.path()).mkdir("general");
     putFile(at("general/Disk_tl.txt"), "old set");
     ASSERT_EQ(::symlink(QFile::encodeName(t->configPath()).constData(),
                         QFile::encodeName(at("general/Disk_Row.txt")).constData()),
@@ -131,7 +114,7 @@ TEST_P(OutputSafety, AFailedWriteFailsTheCommandAndKeepsTheOldFile)
     // The three general claim files belong together: the second one failing keeps the first.
     putFile(at("Disk_tl.txt"), "good old set");
     ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(at("Disk_Row.txt")).constData()), 0);
-    r = run("claims", "general", kPeriod + QStringList{"--out-dir", out.path()});
+    r = run("claims", "general", kPeriod + QStringList{"--out-dir", files.path()});
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(fileBytes(at("Disk_tl.txt")), "good old set");
     EXPECT_FALSE(QFile::exists(at("name_STBL.txt")));
@@ -151,7 +134,7 @@ TEST_P(OutputSafety, AFailedWriteFailsTheCommandAndKeepsTheOldFile)
     EXPECT_NE(p.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("نوشته نشد"))) << err.toStdString();
     EXPECT_EQ(fileBytes(at("income.pdf")), "good old report");
-    EXPECT_TRUE(QDir(out.path()).entryList({"*.part*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(files.path()).entryList({"*.part*"}, QDir::Files | QDir::Hidden).isEmpty());
 
     // Without the limit the same commands succeed.
     r = run("report", "income", {"--from", "03/05/01", "--to", "03/05/31", "--pdf", at("income.pdf")});
