@@ -16,8 +16,14 @@ bool isDigit(QChar c)
 // words of one direction with spaces only between them (a name, a service), or a number with its
 // separators only between digits (a date, a time, an amount). Neutral characters at an end, or
 // brackets, are what a playback would move or turn around; those runs go as outlines.
-bool playsBackAsLaidOut(const QString& run)
+bool playsBackAsLaidOut(QString run)
 {
+    // Marks that isolate the run from its neighbours show nothing and change nothing in a line
+    // of its own.
+    if (!run.isEmpty() && run.front().unicode() >= 0x2066 && run.front().unicode() <= 0x2068)
+        run.remove(0, 1);
+    if (!run.isEmpty() && run.back() == QChar(0x2069))
+        run.chop(1);
     if (run.isEmpty() || run.front().isSpace() || run.back().isSpace())
         return false;
     const QChar::Direction first = run.front().direction();
@@ -26,8 +32,9 @@ bool playsBackAsLaidOut(const QString& run)
             return false;
         for (qsizetype i = 1; i + 1 < run.size(); ++i) {
             const QChar c = run.at(i);
+            // One separator between two digits of one kind joins them into one number either way.
             const bool separator = (c == u'/' || c == u':' || c == u'.' || c == u',') && isDigit(run.at(i - 1))
-                                   && isDigit(run.at(i + 1));
+                                   && run.at(i - 1).direction() == run.at(i + 1).direction();
             if (!isDigit(c) && !separator)
                 return false;
         }
@@ -46,7 +53,8 @@ bool playsBackAsLaidOut(const QString& run)
 }
 
 // Passes the state and every drawing on to the target painter. Text is left to the base class,
-// which fills the glyphs' outlines through the painter of this engine, and so arrives as paths.
+// which fills the glyphs' outlines through the painter of this engine, and so arrives as paths;
+// where plain runs are kept, those reach the target as characters in the item's font.
 class OutlineEngine : public QPaintEngine {
 public:
     OutlineEngine(QPainter& target, TextOutlineDevice::PlainRuns plainRuns)

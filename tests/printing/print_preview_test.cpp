@@ -203,10 +203,11 @@ TEST(PrintPreviewTest, ReportWordsAndNumbersStayCharactersAndPlayBackAsThePdfPat
                              QStringLiteral("(ريال) 5")};
     const QString services[] = {QStringLiteral("راديوگرافي قفسه سينه"), QStringLiteral("ماموگرافي دو طرفه"),
                                 QStringLiteral("سونوگرافي: شكم")};
-    const QString amounts[] = {QStringLiteral("1,250,000"), QStringLiteral("-35000"), QStringLiteral("۱۲۵۰۰۰")};
+    const QString amounts[] = {QStringLiteral("1,250,000"), QStringLiteral("-35000"), QStringLiteral("۱۲۵۰۰۰"),
+                               QStringLiteral("\u2066420,000\u2069"), QStringLiteral("\u2066(12)\u2069")};
     for (int i = 0; i < 24; ++i)
         rows.data.push_back({names[i % 4], services[i % 3], QStringLiteral("03/05/%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                             QStringLiteral("%1:30").arg(8 + i % 10, 2, 10, QLatin1Char('0')), amounts[i % 3]});
+                             QStringLiteral("%1:30").arg(8 + i % 10, 2, 10, QLatin1Char('0')), amounts[i % 5]});
     const LaidOutReport laidOut = layOutReport(l, rows);
     ASSERT_GE(laidOut.pageCount(), 1);
     const LaidOutPage& page = laidOut.pages.front();
