@@ -18,8 +18,11 @@ constexpr double kBoxPenMm = 0.2;
 void ReportPainter::paintPage(QPainter& painter, const LaidOutPage& page, double dotsPerMm)
 {
     if (TextOutlineDevice::needed(painter)) {
-        // The print preview's recorded pages would turn right-to-left runs around.
-        TextOutlineDevice::paintFor(painter, [&](QPainter& outlined) { paintPage(outlined, page, dotsPerMm); });
+        // The print preview's recorded pages would turn right-to-left runs around. The fonts are
+        // set on the painter, so the runs that play back unchanged may stay characters.
+        TextOutlineDevice::paintFor(
+            painter, [&](QPainter& outlined) { paintPage(outlined, page, dotsPerMm); },
+            TextOutlineDevice::PlainRuns::Kept);
         return;
     }
     const auto device = [dotsPerMm](const QRectF& mm) {

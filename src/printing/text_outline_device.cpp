@@ -3,14 +3,64 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextItem>
 
 namespace {
 
+bool isDigit(QChar c)
+{
+    return c.direction() == QChar::DirEN || c.direction() == QChar::DirAN;
+}
+
+// Whether a run of text shows the same when it is played back as a left-to-right line of its own:
+// words of one direction with spaces only between them (a name, a service), or a number with its
+// separators only between digits (a date, a time, an amount). Neutral characters at an end, or
+// brackets, are what a playback would move or turn around; those runs go as outlines.
+bool playsBackAsLaidOut(QString run)
+{
+    // Marks that isolate the run from its neighbours show nothing and change nothing in a line
+    // of its own.
+    if (!run.isEmpty() && run.front().unicode() >= 0x2066 && run.front().unicode() <= 0x2068)
+        run.remove(0, 1);
+    if (!run.isEmpty() && run.back() == QChar(0x2069))
+        run.chop(1);
+    if (run.isEmpty() || run.front().isSpace() || run.back().isSpace())
+        return false;
+    const QChar::Direction first = run.front().direction();
+    if (isDigit(run.front())) {
+        if (!isDigit(run.back()))
+            return false;
+        for (qsizetype i = 1; i + 1 < run.size(); ++i) {
+            const QChar c = run.at(i);
+            // One separator between two digits of one kind joins them into one number either way.
+            const bool separator = (c == u'/' || c == u':' || c == u'.' || c == u',') && isDigit(run.at(i - 1))
+                                   && run.at(i - 1).direction() == run.at(i + 1).direction();
+            if (!isDigit(c) && !separator)
+                return false;
+        }
+        return true;
+    }
+    const bool rtl = first == QChar::DirR || first == QChar::DirAL;
+    if (!rtl && first != QChar::DirL)
+        return false;
+    for (const QChar c : run) {
+        const QChar::Direction d = c.direction();
+        const bool sameWay = rtl ? (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirNSM) : d == QChar::DirL;
+        if (!sameWay && d != QChar::DirWS)
+            return false;
+    }
+    return true;
+}
+
 // Passes the state and every drawing on to the target painter. Text is left to the base class,
-// which fills the glyphs' outlines through the painter of this engine, and so arrives as paths.
+// which fills the glyphs' outlines through the painter of this engine, and so arrives as paths;
+// where plain runs are kept, those reach the target as characters in the item's font.
 class OutlineEngine : public QPaintEngine {
 public:
-    explicit OutlineEngine(QPainter& target) : QPaintEngine(QPaintEngine::AllFeatures), target_(target) {}
+    OutlineEngine(QPainter& target, TextOutlineDevice::PlainRuns plainRuns)
+        : QPaintEngine(QPaintEngine::AllFeatures), target_(target), plainRuns_(plainRuns)
+    {
+    }
 
     bool begin(QPaintDevice*) override
     {
@@ -61,6 +111,18 @@ public:
 
     void drawPath(const QPainterPath& path) override { target_.drawPath(path); }
 
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        const QString run = item.text();
+        if (plainRuns_ == TextOutlineDevice::PlainRuns::Outlined || (item.renderFlags() & ~QTextItem::RightToLeft)
+            || !playsBackAsLaidOut(run)) {
+            QPaintEngine::drawTextItem(p, item);
+            return;
+        }
+        target_.setFont(item.font());
+        target_.drawText(p, run);
+    }
+
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         if (mode == PolylineMode)
@@ -92,13 +154,14 @@ public:
 
 private:
     QPainter& target_;
+    const TextOutlineDevice::PlainRuns plainRuns_;
     QTransform base_;  // the target's transformation when painting began
 };
 
 }  // namespace
 
-TextOutlineDevice::TextOutlineDevice(QPainter& target)
-    : target_(target), engine_(std::make_unique<OutlineEngine>(target))
+TextOutlineDevice::TextOutlineDevice(QPainter& target, PlainRuns plainRuns)
+    : target_(target), engine_(std::make_unique<OutlineEngine>(target, plainRuns))
 {
 }
 
@@ -112,13 +175,13 @@ bool TextOutlineDevice::needed(const QPainter& painter)
     return engine && engine->type() == QPaintEngine::Picture;
 }
 
-void TextOutlineDevice::paintFor(QPainter& painter, const std::function<void(QPainter&)>& paint)
+void TextOutlineDevice::paintFor(QPainter& painter, const std::function<void(QPainter&)>& paint, PlainRuns plainRuns)
 {
     if (!needed(painter)) {
         paint(painter);
         return;
     }
-    TextOutlineDevice device(painter);
+    TextOutlineDevice device(painter, plainRuns);
     QPainter outlined(&device);
     outlined.setRenderHints(outlined.renderHints(), false);
     outlined.setRenderHints(painter.renderHints());

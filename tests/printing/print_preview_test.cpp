@@ -3,6 +3,7 @@
 #include "printing/template_output.h"
 #include "printing/template_samples.h"
 #include "printing/template_store.h"
+#include "printing/text_outline_device.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -175,6 +176,70 @@ TEST(PrintPreviewTest, ReportPagesPlayBackAsThePdfPathPaintsThem)
         const Difference d = compare(expected, actual);
         EXPECT_LE(d.worst, kTolerance) << "at pixel " << d.at.x() << "," << d.at.y();
     }
+}
+
+// A list of names, services, dates, times and amounts, the bulk of a day's report. The runs that
+// play back as laid out stay characters in the recorded page, so it is a fraction of the size of
+// the same page with every glyph an outline, and still plays back as the PDF path paints it; the
+// runs that would move (a label's colon, brackets, a signed number) still go as outlines.
+TEST(PrintPreviewTest, ReportWordsAndNumbersStayCharactersAndPlayBackAsThePdfPathPaintsThem)
+{
+    using namespace report;
+    ReportLayout l;
+    l.page.paper = Paper::A5;
+    l.pageHeader.lines = {BandLine::of({Cell::text(QStringLiteral("تعداد کل سطرها:"), 30).bold(),
+                                        Cell::pageNumber(10), Cell::text(QStringLiteral("Ali Reza"), 30).size(9)}),
+                          BandLine::ruleLine(0.6)};
+    l.detail.lines = {BandLine::of({Cell::rowNumber(8).boxed(), Cell::field(QStringLiteral("name"), 34).boxed(),
+                                    Cell::field(QStringLiteral("service"), 40).boxed().bold(),
+                                    Cell::field(QStringLiteral("date"), 16).boxed(),
+                                    Cell::field(QStringLiteral("time"), 12).boxed(),
+                                    Cell::field(QStringLiteral("amount"), 18).boxed().size(9)},
+                                   7)};
+    Rows rows;
+    rows.columns = {QStringLiteral("name"), QStringLiteral("service"), QStringLiteral("date"), QStringLiteral("time"),
+                    QStringLiteral("amount")};
+    const QString names[] = {QStringLiteral("زهرا احمدي"), QStringLiteral("علي كريمي"), QStringLiteral("Maryam Ahmadi"),
+                             QStringLiteral("(ريال) 5")};
+    const QString services[] = {QStringLiteral("راديوگرافي قفسه سينه"), QStringLiteral("ماموگرافي دو طرفه"),
+                                QStringLiteral("سونوگرافي: شكم")};
+    const QString amounts[] = {QStringLiteral("1,250,000"), QStringLiteral("-35000"), QStringLiteral("۱۲۵۰۰۰"),
+                               QStringLiteral("\u2066420,000\u2069"), QStringLiteral("\u2066(12)\u2069")};
+    for (int i = 0; i < 24; ++i)
+        rows.data.push_back({names[i % 4], services[i % 3], QStringLiteral("03/05/%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("%1:30").arg(8 + i % 10, 2, 10, QLatin1Char('0')), amounts[i % 5]});
+    const LaidOutReport laidOut = layOutReport(l, rows);
+    ASSERT_GE(laidOut.pageCount(), 1);
+    const LaidOutPage& page = laidOut.pages.front();
+
+    const QSize sheet = (laidOut.page.pageLayout().fullRect(QPageLayout::Inch).size() * kDpi).toSize();
+    const double dotsPerMm = kDpi / 25.4;
+    QImage expected(sheet, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        ReportPainter::paintPage(painter, page, dotsPerMm);
+    }
+    const QImage actual =
+        recordedAndPlayed(sheet, [&](QPainter& painter) { ReportPainter::paintPage(painter, page, dotsPerMm); });
+    const Difference d = compare(expected, actual);
+    EXPECT_LE(d.worst, kTolerance) << "at pixel " << d.at.x() << "," << d.at.y();
+
+    const auto recordedSize = [&](bool everyRunOutlined) {
+        QPicture picture;
+        QPainter painter(&picture);
+        if (everyRunOutlined)
+            TextOutlineDevice::paintFor(painter, [&](QPainter& p) { ReportPainter::paintPage(p, page, dotsPerMm); });
+        else
+            ReportPainter::paintPage(painter, page, dotsPerMm);
+        painter.end();
+        return picture.size();
+    };
+    const uint kept = recordedSize(false);
+    const uint outlined = recordedSize(true);
+    EXPECT_LT(kept * 4, outlined) << kept << " bytes against " << outlined << " with every glyph an outline";
 }
 
 }  // namespace
