@@ -280,6 +280,8 @@ TEST_F(LoginTest, FirstStartAsksForTheAdministrator)
     ModalWatch watch([&](QWidget* w) {
         if (w->objectName() == "FirstAdminDialog") {
             ++asked;
+            if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !dir.isEmpty())
+                w->grab().save(dir + QStringLiteral("/first-admin.png"));
             w->findChild<QLineEdit*>("code_user")->setText("5");
             w->findChild<QLineEdit*>("name_user")->setText("مدير مركز");
             w->findChild<QLineEdit*>("pass_user")->setText("s3cret");
