@@ -143,6 +143,10 @@ void Tdemo::askFirstAdministrator()
         return;
     FirstAdminDialog ask(users, this);
     ask.exec();
+    // The log-in form takes the keyboard back, so the first code typed is not lost.
+    raise();
+    activateWindow();
+    code_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool Tdemo::structureReady()

@@ -54,7 +54,8 @@ Tmenue::Tmenue(Session& session, QWidget* parent)
         p.label->setObjectName(QLatin1String(p.name));
         p.label->setMinimumWidth(p.width);
         p.label->setAlignment(Qt::AlignCenter);
-        statusBar()->addPermanentWidget(p.label);
+        // The last panel takes what is left, so the panels sit from the right edge in order.
+        statusBar()->addPermanentWidget(p.label, p.label == sparePanel_ ? 1 : 0);
     }
 
     build();
@@ -165,7 +166,10 @@ bool Tmenue::showForUser()
         showSystemError(this, warnings.message());
         return false;
     }
-    setGeometry(QRect(QPoint(0, 0), QSize(1030, 765)));
+    // The window with its title bar at the screen's corner: move() places the frame, where
+    // setGeometry would place the inner area and push the title bar off the screen.
+    resize(1030, 765);
+    move(0, 0);
     show();
     raise();
     activateWindow();

@@ -66,6 +66,7 @@ Result<TicketStore::Lines> TicketStore::prescriptionLines(ServiceGroup group, qi
     if (!rows)
         return rows.status();
     Lines out;
+    QStringList names;
     for (const Row r : *rows) {
         TicketLine line;
         line.name = r.text("service_name");
@@ -73,11 +74,12 @@ Result<TicketStore::Lines> TicketStore::prescriptionLines(ServiceGroup group, qi
         line.tariff = Pricing::roundHalfEven(realOf(r["tarefeh"]) * double(line.count));
         line.insurer = Pricing::roundHalfEven(realOf(r["pardakhtibimeh"]) * double(line.count));
         line.patient = Pricing::roundHalfEven(realOf(r["pardakhtibimar"]) * double(line.count));
-        out.services += line.name + QLatin1Char(',');
+        names << line.name;
         out.date = r.text("sdate");
         out.time = r.text("stime");
         out.lines.push_back(std::move(line));
     }
+    out.services = names.join(QStringLiteral("، "));
     return out;
 }
 

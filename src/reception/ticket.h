@@ -40,7 +40,7 @@ struct Ticket {
     QString title;  // the centre's title from the settings
     QString fileNumber, prescription, age, patient, insurer, doctor;
     std::vector<TicketLine> lines;
-    QString services;          // the service names, each followed by ","
+    QString services;          // the service names, joined by "، "
     qint64 tariffTotal = 0;    // jam
     qint64 insurerTotal = 0;   // sahm_bimeh
     qint64 amountDue = 0;      // mab_kol: what the patient owes for the lines
@@ -54,7 +54,7 @@ struct Ticket {
 struct Receipt {
     QString title;
     QString fileNumber, prescription, patient;
-    QString services;     // the service names, each followed by ","
+    QString services;     // the service names, joined by "، "
     QString date;         // sdate of the prescription's last line
     qint64 amount = 0;    // mab_kol: what the patient has paid (the screen's paid amount)
     int printCount = 0;   // tedad: the receipts printed for the prescription, this one included

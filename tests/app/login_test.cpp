@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -169,6 +170,33 @@ TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
 
 // Without the tariff book's K coefficients every price would be nothing: the log-in offers only
 // the repair form until the database is brought up to date, and then goes on by itself.
+TEST_F(LoginTest, TheMenuHasItsTitleBarOnScreenAndItsPanelsFromTheRight)
+{
+    addUsers();
+    Tdemo form;
+    form.show();
+    ASSERT_TRUE(form.connectDatabase(t->configPath()));
+    typeLogIn(form, "2", "cash");
+    Tmenue* menu = form.mainMenu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    // The frame, title bar included, starts at the screen's corner.
+    EXPECT_EQ(menu->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(menu->size(), QSize(1030, 765));
+    // The panels run from the bar's right edge: user, clock, date, then the rest.
+    QStatusBar* bar = menu->statusBar();
+    int right = bar->width();
+    for (const char* name : {"StatusUser", "StatusClock", "StatusDate", "StatusSpare"}) {
+        auto* panel = menu->findChild<QLabel*>(name);
+        const QRect at(panel->mapTo(bar, QPoint(0, 0)), panel->size());
+        EXPECT_LE(right - at.right(), 24) << name;
+        right = at.left();
+    }
+    if (const QString folder = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !folder.isEmpty())
+        menu->grab().save(folder + QStringLiteral("/main-menu.png"));
+    menu->close();
+}
+
 TEST_F(LoginTest, MissingCoefficientsForceTheRepairFirst)
 {
     struct Case {
@@ -252,6 +280,8 @@ TEST_F(LoginTest, FirstStartAsksForTheAdministrator)
     ModalWatch watch([&](QWidget* w) {
         if (w->objectName() == "FirstAdminDialog") {
             ++asked;
+            if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !dir.isEmpty())
+                w->grab().save(dir + QStringLiteral("/first-admin.png"));
             w->findChild<QLineEdit*>("code_user")->setText("5");
             w->findChild<QLineEdit*>("name_user")->setText("مدير مركز");
             w->findChild<QLineEdit*>("pass_user")->setText("s3cret");
@@ -263,6 +293,9 @@ TEST_F(LoginTest, FirstStartAsksForTheAdministrator)
     });
     ASSERT_TRUE(form.connectDatabase(t->configPath()));
     EXPECT_EQ(asked, 1);
+    // The log-in form has the keyboard back: what the administrator types next goes into the code.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>("code"));
     auto admin = UserStore(t->db()).logIn("5", "s3cret");
     ASSERT_TRUE(admin.ok());
     ASSERT_TRUE(admin->has_value());

@@ -58,6 +58,24 @@ TEST_F(TemplateEditorTest, OpensOnTheDefaultAndPreviewsItRightToLeft)
     EXPECT_FALSE(editor.isModified());
 }
 
+// The preview opens on about half the editor's width, for every template, not a sliver beside
+// the source.
+TEST_F(TemplateEditorTest, ThePreviewOpensOnHalfTheWidth)
+{
+    for (TemplateKind kind : TemplateStore::kinds()) {
+        SCOPED_TRACE(TemplateStore::relativePath(kind).toStdString());
+        TemplateEditor editor(kind, dir_.path());
+        showActive(&editor);
+        const int preview = child<QWidget>(&editor, "templatePreview")->width();
+        const int source = child<QWidget>(&editor, "templateSource")->width();
+        EXPECT_GT(preview, source * 3 / 4);
+        EXPECT_GT(source, preview * 3 / 4);
+        if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR");
+            !dir.isEmpty() && kind == TemplateKind::Ticket)
+            editor.grab().save(dir + QStringLiteral("/template-editor.png"));
+    }
+}
+
 TEST_F(TemplateEditorTest, ThePreviewFollowsTheTypingAndListsTheProblems)
 {
     TemplateEditor editor(TemplateKind::Ticket, dir_.path());

@@ -96,7 +96,7 @@ TEST_P(TicketTest, TheTicketAddsUpTheLinesAndThePayments)
     EXPECT_EQ(t.lines[1].count, 1);
     EXPECT_EQ(t.tariffTotal, 190000);
     EXPECT_EQ(t.insurerTotal, 115000);
-    EXPECT_EQ(t.services, QStringLiteral("گرافي قفسه سينه,گرافي جمجمه,"));
+    EXPECT_EQ(t.services, QStringLiteral("گرافي قفسه سينه، گرافي جمجمه"));
     EXPECT_EQ(t.date, QStringLiteral("03/05/02"));  // of the last line
     EXPECT_EQ(t.time, QStringLiteral("11:45"));
 
@@ -127,7 +127,7 @@ TEST_P(TicketTest, EachReceiptIsCounted)
     EXPECT_EQ(first->printCount, 1);
     EXPECT_EQ(first->amount, 66000);
     EXPECT_EQ(first->patient, QStringLiteral("مريم احمدي"));
-    EXPECT_EQ(first->services, QStringLiteral("گرافي قفسه سينه,گرافي جمجمه,"));
+    EXPECT_EQ(first->services, QStringLiteral("گرافي قفسه سينه، گرافي جمجمه"));
     EXPECT_EQ(first->date, QStringLiteral("03/05/02"));
 
     // The second asks first, with the count so far.
@@ -212,7 +212,7 @@ TEST_P(TicketTest, AServiceCodeListedTwiceRepeatsNoLine)
     EXPECT_EQ(t->amountDue, 75000);
     EXPECT_EQ(t->tariffTotal, 190000);
     EXPECT_EQ(t->insurerTotal, 115000);
-    EXPECT_EQ(t->services, QStringLiteral("گرافي قفسه سينه,گرافي جمجمه,"));
+    EXPECT_EQ(t->services, QStringLiteral("گرافي قفسه سينه، گرافي جمجمه"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TicketTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);

@@ -1,5 +1,6 @@
 #include "support/modal_watch.h"
 
+#include "shell/shown_paths.h"
 #include "shell/ui/message_strip.h"
 #include "shell/ui/tmsg.h"
 #include "shell/ui/tmymsg1.h"
@@ -30,7 +31,7 @@ QString textOf(QWidget* w)
     if (auto* strip = qobject_cast<MessageStrip*>(w))
         return strip->message();
     if (auto* box = qobject_cast<QMessageBox*>(w))
-        return box->text();
+        return withoutIsolates(box->text());
     return w->objectName();
 }
 

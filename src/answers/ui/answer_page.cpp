@@ -449,7 +449,11 @@ void AnswerPage::reset()
     lineGroup_.reset();
 }
 
-void AnswerPage::showClock(const QString& time) { saatPaziresh_->setText(time); }
+void AnswerPage::showClock(const QString& time)
+{
+    if (!storedTime_)
+        saatPaziresh_->setText(time);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Values.
@@ -490,6 +494,7 @@ void AnswerPage::clearHeader()
 {
     tarikhPaziresh_->setText(MaskEdit::dateTemplate());
     saatPaziresh_->setText(MaskEdit::timeTemplate());
+    storedTime_ = false;
     for (QLineEdit* e : {name_, family_, pezeshkM_})
         e->clear();
     for (QLineEdit* e : std::as_const(mammographyBoxes_))

@@ -101,6 +101,8 @@ private:
     QLineEdit* radif_ = nullptr;
     MaskEdit* tarikhPaziresh_ = nullptr;
     QLineEdit* saatPaziresh_ = nullptr;
+    // The time box holds a loaded prescription's stored time, which the running clock leaves alone.
+    bool storedTime_ = false;
     QLineEdit* name_ = nullptr;
     QLineEdit* family_ = nullptr;
     QLineEdit* pezeshkM_ = nullptr;

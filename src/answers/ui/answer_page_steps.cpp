@@ -117,6 +117,7 @@ void AnswerPage::loadLine(qint64 prescription)
         cTservice_->setText(reception::codeOfGroup(answered));
     tarikhPaziresh_->setText(l.date);
     saatPaziresh_->setText(l.time);
+    storedTime_ = true;
     pezeshkM_->setText(l.referringDoctor);
     mammographyBoxes_.value(QStringLiteral("sen_p"))->setText(l.age);
     mammographyBoxes_.value(QStringLiteral("mah_p"))->setText(l.months);

@@ -3,6 +3,7 @@
 #include "basedata/user_store.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/title_width.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@ FirstAdminDialog::FirstAdminDialog(UserStore& users, QWidget* parent)
 {
     setObjectName(QStringLiteral("FirstAdminDialog"));
     setWindowTitle(QStringLiteral("تعريف مدير سيستم"));
+    fitWidthToTitle(this);
     setLayoutDirection(Qt::RightToLeft);
     setFont(dialog_look::persianFont(11));
     code_->setObjectName(QStringLiteral("code_user"));

@@ -4,6 +4,7 @@
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/title_width.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -17,6 +18,7 @@ Tp_chap_service::Tp_chap_service(Session& session, QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("Tp_chap_service"));
     setWindowTitle(QStringLiteral(" چاپ سرويسها و كدهاي مربوط به آنها"));
+    fitWidthToTitle(this);
     setLayoutDirection(Qt::RightToLeft);
     setFont(dialog_look::persianFont(10));
 

@@ -282,17 +282,17 @@ void ClaimDialog::openWebSender()
 
 void ClaimDialog::showList()
 {
-    // The radiology claim list is printed from the diskette form.
-    if (kind_ == Kind::Radiology)
-        return;
-    if (!ready(false, false))
+    if (!ready(false, kind_ == Kind::Radiology))
         return;
     const ClaimRequest r = request();
+    // Radiology lists the claim view, as its diskette form does; without a chosen insurer, all.
     auto rows = readClaim(this, [&](const ClaimProgress& progress) {
-        return ClaimStore(session_.db()).sonographyList(r, progress);
+        return kind_ == Kind::Sonography ? ClaimStore(session_.db()).sonographyList(r, progress)
+                                         : ClaimStore(session_.db()).viewClaim(r, progress);
     });
     if (!rows)
         return;
-    const QString title = ClaimStore::sonographyListTitle(r, insurerNames(), doctorName());
+    const QString title = kind_ == Kind::Sonography ? ClaimStore::sonographyListTitle(r, insurerNames(), doctorName())
+                                                    : ClaimStore::title(r, insurerNames(), doctorName());
     previewClaimList(this, claim_list::ListTitle{session_.LetterheadTitle, title}, *rows);
 }

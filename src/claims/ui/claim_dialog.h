@@ -11,8 +11,8 @@ class Session;
 // chooses insurers (Enter adds the typed code to the list, Delete removes the selected one), a
 // period and the date it applies to, and for radiology the modality; the diskette command opens
 // the diskette form on the claim view's prescriptions (tag mode), the insurance-diskette command
-// on the grouped claim (general mode), and the sonography dialog's list command previews the
-// claim list. Every command checks the report right itself.
+// on the grouped claim (general mode), and the list command previews the claim list (the claim
+// view's for radiology, the sonography list's own for sonography). Every command checks the report right itself.
 class ClaimDialog : public ClaimDialogBase {
     Q_OBJECT
 public:

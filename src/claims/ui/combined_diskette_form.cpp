@@ -8,6 +8,7 @@
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/work_progress.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -67,6 +68,7 @@ QString Tfrmp_disket_rs::chosenPath()
     }
     QFileDialog ask(this, QStringLiteral("ديسكت بيمه"), QFileInfo(*proposed).absolutePath());
     ask.setObjectName(QStringLiteral("SaveDialog1"));
+    makePersian(ask);
     ask.setOption(QFileDialog::DontUseNativeDialog);
     ask.setAcceptMode(QFileDialog::AcceptSave);
     ask.setFileMode(QFileDialog::AnyFile);

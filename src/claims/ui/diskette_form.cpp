@@ -10,6 +10,7 @@
 #include "shell/ui/work_progress.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -39,8 +40,15 @@ void previewClaimList(QWidget* parent, const claim_list::ListTitle& title,
 QString Tp_disket::deskFolder()
 {
     DeskSettings s;
-    return s.value(QStringLiteral("claims/folder"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .toString();
+    const QString saved = s.value(QStringLiteral("claims/folder")).toString();
+    if (!saved.isEmpty() && QFileInfo(saved).isDir())
+        return saved;
+    // A fresh desk (or one whose folder is gone) gets the user's documents folder, made when it
+    // is not there yet, so the first diskette has somewhere to go.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return saved.isEmpty() ? QDir::homePath() : saved;
 }
 
 void Tp_disket::setDeskFolder(const QString& folder)
@@ -156,6 +164,9 @@ void Tp_disket::writeGeneralFiles()
         return;
     }
     setDeskFolder(folder());
+    // The three files go side by side: the message names their folder.
+    const QString where = written->isEmpty() ? folder() : QFileInfo(written->first()).absolutePath();
+    Tok::showConfirmation(this, claim_text::tagFileWritten.arg(QDir::toNativeSeparators(where)));
 }
 
 void Tp_disket::showList()

@@ -28,7 +28,8 @@ public:
     void writeGeneralFiles();
     void showList();
 
-    // The desk's claim folder: where files named for another machine's drive go.
+    // The desk's claim folder: where files named for another machine's drive go. Until one is
+    // saved (or when the saved one is gone) the user's documents folder, made when missing.
     static QString deskFolder();
     static void setDeskFolder(const QString& folder);
 

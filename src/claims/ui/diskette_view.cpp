@@ -1,6 +1,7 @@
 #include "claims/ui/diskette_view.h"
 
 #include "claims/claim_files.h"
+#include "shell/ui/persian_file_dialog.h"
 #include "shell/ui/pick_grid.h"
 
 #include <QAction>
@@ -66,10 +67,13 @@ DisketteView::DisketteView(QWidget* form, const QString& title, const QString& f
     browse->setObjectName(QStringLiteral("btnFolder"));
     browse->setText(QStringLiteral("..."));
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString chosen =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("پوشه فايل هاي بيمه"), this->folder());
-        if (!chosen.isEmpty())
-            folder_->setText(chosen);
+        QFileDialog ask(this, QStringLiteral("پوشه فايل هاي بيمه"), this->folder());
+        ask.setObjectName(QStringLiteral("folderDialog"));
+        ask.setFileMode(QFileDialog::Directory);
+        ask.setOption(QFileDialog::ShowDirsOnly);
+        makePersian(ask);
+        if (ask.exec() == QDialog::Accepted && !ask.selectedFiles().isEmpty())
+            folder_->setText(ask.selectedFiles().first());
     });
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("جمع سهم بيمه ليست :"), this));

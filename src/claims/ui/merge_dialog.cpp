@@ -10,6 +10,7 @@
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/digits_only.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -147,6 +148,7 @@ void Tdisket_koli::chooseOutput()
 {
     QFileDialog chooser(this, QStringLiteral("مسير و نام فايل اصلي"));
     chooser.setObjectName(QStringLiteral("SaveDialog1"));
+    makePersian(chooser);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
     chooser.setDefaultSuffix(QStringLiteral("txt"));

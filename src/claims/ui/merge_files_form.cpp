@@ -9,6 +9,7 @@
 #include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -87,6 +88,7 @@ void TfrmDisket_Koli_2::addFiles()
 {
     QFileDialog chooser(this, QStringLiteral("اضافه كردن فايلها"));
     chooser.setObjectName(QStringLiteral("OpenDialog1"));
+    makePersian(chooser);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFiles);
     chooser.setNameFilters({QStringLiteral("فايل ديسکت بيمه (*.txt)"), QStringLiteral("همه فايل ها (*)")});

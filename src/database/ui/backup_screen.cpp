@@ -5,6 +5,7 @@
 #include "shell/session.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/work_progress.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -38,6 +39,7 @@ std::optional<QString> makeBackup(Session& session, QWidget* parent)
     }
     QFileDialog ask(parent, QStringLiteral("تهيه فايل پشتيبان"), lastFolder());
     ask.setObjectName(QStringLiteral("SaveDialog1"));
+    makePersian(ask);
     ask.setOption(QFileDialog::DontUseNativeDialog);
     ask.setAcceptMode(QFileDialog::AcceptSave);
     ask.setFileMode(QFileDialog::AnyFile);

@@ -6,6 +6,7 @@
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
 #include "shell/ui/work_progress.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -82,6 +83,7 @@ void Tmessagef::browse()
 {
     QFileDialog ask(this, QStringLiteral("انتخاب فايل پشتيبان"), safetyFolder_);
     ask.setObjectName(QStringLiteral("OpenDialog1"));
+    makePersian(ask);
     ask.setOption(QFileDialog::DontUseNativeDialog);
     ask.setAcceptMode(QFileDialog::AcceptOpen);
     ask.setFileMode(QFileDialog::ExistingFile);

@@ -3,6 +3,7 @@
 #include "printing/report_output.h"
 #include "printing/ui/report_printer.h"
 #include "shell/ui/dialogs.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -27,7 +28,7 @@ ReportPreview::ReportPreview(LaidOutReport report, QString title, QWidget* paren
             showFailure(this, printed);
     });
     if (auto* bar = findChild<QToolBar*>()) {
-        auto* pdf = bar->addAction(QStringLiteral("PDF"));
+        auto* pdf = bar->addAction(QStringLiteral("ذخيره فايل"));
         pdf->setObjectName(QStringLiteral("savePdf"));
         pdf->setToolTip(QStringLiteral("ذخيره به صورت PDF"));
         connect(pdf, &QAction::triggered, this, &ReportPreview::askAndSavePdf);
@@ -44,9 +45,15 @@ bool ReportPreview::savePdf(const QString& path)
 
 void ReportPreview::askAndSavePdf()
 {
-    QString path = QFileDialog::getSaveFileName(this, title_, QString(), QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
+    QFileDialog ask(this, title_);
+    ask.setObjectName(QStringLiteral("pdfDialog"));
+    ask.setAcceptMode(QFileDialog::AcceptSave);
+    ask.setFileMode(QFileDialog::AnyFile);
+    ask.setNameFilter(QStringLiteral("فايل PDF (*.pdf)"));
+    makePersian(ask);
+    if (ask.exec() != QDialog::Accepted || ask.selectedFiles().isEmpty())
         return;
+    QString path = ask.selectedFiles().first();
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     savePdf(path);

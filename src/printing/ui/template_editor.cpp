@@ -102,6 +102,8 @@ TemplateEditor::TemplateEditor(TemplateKind kind, const QString& workingFolder, 
     splitter->addWidget(preview_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // Half each from the start: the pages' picture would otherwise leave the preview a sliver.
+    splitter->setSizes({1000, 1000});
 
     auto* saveButton = new QPushButton(QStringLiteral("ذخيره"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));

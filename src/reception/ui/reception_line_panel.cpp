@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace reception_boxes;
 using reception::ServiceGroup;
 using reception_lookup::ReceptionLookups;
@@ -26,6 +28,12 @@ namespace text = reception_text;
 
 namespace {
 
+// The used-films list at rest: two rows of its font, so a line's usual pair of films shows
+// without opening it (the focused list opens to 200 pixels).
+int collapsedFilmListHeight(const QListWidget* list)
+{
+    return std::max(33, 2 * (list->fontMetrics().height() + 2) + 2 * list->frameWidth());
+}
 
 // The marker n_film holds right after a film was added with Enter.
 const QString kFilmAddedMarker = QStringLiteral(" ");
@@ -73,7 +81,7 @@ void ReceptionLinePanel::build(QWidget* page)
     cFilmM_->setObjectName(QStringLiteral("c_film_m"));
     cFilmM_->hide();
     filmSlot_ = new QWidget(this);
-    filmSlot_->setFixedHeight(33);
+    filmSlot_->setFixedHeight(collapsedFilmListHeight(filmM_));
     filmSlot_->setMinimumWidth(200);
     filmSlot_->installEventFilter(this);
     deleteFilm_ = new QToolButton(this);
@@ -98,7 +106,7 @@ void ReceptionLinePanel::build(QWidget* page)
         return l;
     };
     auto* filmCaption = label(QStringLiteral("فيلمهاي مصرف شده:"), cFilm_, "L_film");
-    auto* filmHint = new QLabel(QStringLiteral("Del"), this);
+    auto* filmHint = new QLabel(QStringLiteral("حذف"), this);
     filmHint->setObjectName(QStringLiteral("Label1"));
 
     grid->addWidget(label(QStringLiteral("گرافي:"), cGeraphy_), 0, 0);
@@ -422,7 +430,7 @@ void ReceptionLinePanel::removeSelectedFilm()
 
 void ReceptionLinePanel::filmListFocus(bool focused)
 {
-    filmM_->setFixedHeight(focused ? 200 : 33);
+    filmM_->setFixedHeight(focused ? 200 : collapsedFilmListHeight(filmM_));
     if (focused)
         filmM_->raise();
 }
@@ -435,7 +443,7 @@ void ReceptionLinePanel::placeFilmList()
     filmM_->move(at);
     filmM_->setFixedWidth(filmSlot_->width());
     if (!filmM_->hasFocus())
-        filmM_->setFixedHeight(33);
+        filmM_->setFixedHeight(collapsedFilmListHeight(filmM_));
     filmM_->raise();
 }
 

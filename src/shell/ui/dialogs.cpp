@@ -1,7 +1,9 @@
 #include "shell/ui/dialogs.h"
 
+#include "shell/shown_paths.h"
 #include "shell/status.h"
 
+#include "shell/ui/above_form.h"
 #include "shell/ui/dialog_look.h"
 
 #include <QMessageBox>
@@ -9,8 +11,9 @@
 
 void showSystemError(QWidget* parent, const QString& reason)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("خطا"), reason, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("خطا"), isolatePaths(reason), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("systemError"));
+    keepAboveForm(&box);
     // A server's text may hold '<' or '&'; it is shown as it came.
     box.setTextFormat(Qt::PlainText);
     box.setLayoutDirection(Qt::RightToLeft);
@@ -22,12 +25,22 @@ void showSystemError(QWidget* parent, const QString& reason)
 void showPlainMessage(QWidget* form, const QString& message)
 {
     // A message raised before any form is up (or from a command's own dialog) has no form to
-    // take its title and font from.
-    QMessageBox box(QMessageBox::NoIcon, form ? form->windowTitle() : QString(), message, QMessageBox::Ok, form);
+    // take its title and font from. A page hosted in a tab has no title of its own: its window's.
+    QString title;
+    for (QWidget* w = form; w && title.isEmpty(); w = w->parentWidget())
+        title = w->windowTitle();
+    if (title.isEmpty())
+        title = QStringLiteral("پيام");
+    QMessageBox box(QMessageBox::NoIcon, title, isolatePaths(message), QMessageBox::Ok, form);
     box.setObjectName(QStringLiteral("message"));
+    keepAboveForm(&box);
     box.setLayoutDirection(Qt::RightToLeft);
     if (form)
         box.setFont(form->font());
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("تاييد"));
+    // Measured in the box's own font, so a large form font does not clip the caption.
+    ok->setMinimumWidth(ok->fontMetrics().horizontalAdvance(ok->text()) + 40);
     box.exec();
 }
 

@@ -1,11 +1,15 @@
 #include "shell/ui/keyboard_dialog.h"
 
 #include "shell/ui/form_keys.h"
+#include "shell/ui/title_width.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 
-KeyboardDialog::KeyboardDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+KeyboardDialog::KeyboardDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    fitWidthToTitle(this);
+}
 
 KeyboardDialog::~KeyboardDialog() = default;
 

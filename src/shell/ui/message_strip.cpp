@@ -1,5 +1,7 @@
 #include "shell/ui/message_strip.h"
 
+#include "shell/shown_paths.h"
+#include "shell/ui/above_form.h"
 #include "shell/ui/dialog_look.h"
 
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ MessageStrip::MessageStrip(Kind kind, QWidget* parent)
     setObjectName(QLatin1String(look.objectName));
     dialog_look::paint(this, panelColor, Qt::white);
     setModal(true);
+    keepAboveForm(this);
 
     panel_ = new QLabel(designText, this);
     panel_->setObjectName(QStringLiteral("Panel1"));
@@ -65,12 +68,18 @@ void MessageStrip::showModally(const QString& message)
 
 void MessageStrip::setMessage(const QString& message)
 {
-    panel_->setText(message);
+    const QString shown = isolatePaths(message);
+    panel_->setText(shown);
+    // A long message (one with a path) widens the strip up to most of the screen before it wraps,
+    // so it stays on one line where it can.
+    const int oneLine = panel_->fontMetrics().horizontalAdvance(shown) + 24;
+    panel_->setMinimumWidth(qBound(420, oneLine, 900));
+    adjustSize();
 }
 
 QString MessageStrip::message() const
 {
-    return panel_->text();
+    return withoutIsolates(panel_->text());
 }
 
 void MessageStrip::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 #include "shell/ui/dialogs.h"
 #include "shell/ui/form_keys.h"
 #include "shell/ui/pick_grid.h"
+#include "shell/ui/title_width.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -102,6 +103,7 @@ Tsearch_c2::Tsearch_c2(Database& db, LookupRequest request, const Look& look, QW
 {
     setObjectName(look.objectName);
     setWindowTitle(look.caption);
+    fitWidthToTitle(this);
     setModal(true);
     setLayoutDirection(Qt::RightToLeft);
     setFont(dialog_look::persianFont(11));

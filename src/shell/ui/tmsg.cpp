@@ -1,5 +1,7 @@
 #include "shell/ui/tmsg.h"
 
+#include "shell/shown_paths.h"
+#include "shell/ui/above_form.h"
 #include "shell/ui/dialog_look.h"
 
 #include <QFrame>
@@ -18,6 +20,7 @@ Tmsg::Tmsg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHi
 {
     setObjectName(QStringLiteral("msg"));
     setModal(true);
+    keepAboveForm(this);
     setLayoutDirection(Qt::RightToLeft);
     setToolTip(dialog_look::escHint());
     setFont(dialog_look::persianFont(11));
@@ -75,12 +78,12 @@ Tmsg::Tmsg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHi
 
 void Tmsg::setMessage(const QString& message)
 {
-    dialog_look::setMemoText(memo_, message, Qt::AlignHCenter);
+    dialog_look::setMemoText(memo_, isolatePaths(message), Qt::AlignHCenter);
 }
 
 QString Tmsg::message() const
 {
-    return memo_->toPlainText();
+    return withoutIsolates(memo_->toPlainText());
 }
 
 void Tmsg::setConfirmOnly(bool confirmOnly)

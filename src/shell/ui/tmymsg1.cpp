@@ -1,6 +1,7 @@
 #include "shell/ui/tmymsg1.h"
 
 #include "shell/ui/dialog_look.h"
+#include "shell/ui/title_width.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@ Tmymsg1::Tmymsg1(QWidget* parent)
     setToolTip(dialog_look::escHint());
     setFont(dialog_look::persianFont(11));
     resize(520, 300);
+    fitWidthToTitle(this);
 
     memo_ = new QTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));

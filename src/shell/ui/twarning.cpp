@@ -1,5 +1,7 @@
 #include "shell/ui/twarning.h"
 
+#include "shell/shown_paths.h"
+#include "shell/ui/above_form.h"
 #include "shell/ui/dialog_look.h"
 
 #include <QFrame>
@@ -17,6 +19,7 @@ Twarning::Twarning(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 {
     setObjectName(QStringLiteral("warning"));
     setModal(true);
+    keepAboveForm(this);
     const QColor panelColor = dialog_look::fromTColor(kPanelColor);
     dialog_look::paint(this, panelColor, dialog_look::fromTColor(kMaroon));
 
@@ -71,12 +74,12 @@ Twarning::Twarning(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
 void Twarning::setQuestion(const QString& question)
 {
-    label_->setText(question);
+    label_->setText(isolatePaths(question));
 }
 
 QString Twarning::question() const
 {
-    return label_->text();
+    return withoutIsolates(label_->text());
 }
 
 void Twarning::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 #include "tariffs/price_correction.h"
 #include "tariffs/tariff_messages.h"
 #include "tariffs/ui/tariff_dialogs.h"
+#include "shell/ui/persian_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +41,7 @@ void runPriceCorrection(Session& session, QWidget* parent)
         return;
     QFileDialog chooser(parent, tariff_text::priceFileCaption);
     chooser.setObjectName(QStringLiteral("OpenDialog1"));
+    makePersian(chooser);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setNameFilters({QStringLiteral("Excel (*.xls *.xlsx *.csv)"), QStringLiteral("همه فايل ها (*)")});

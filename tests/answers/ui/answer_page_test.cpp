@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -167,6 +169,34 @@ TEST_F(AnswerPageTest, TheLatinCheckboxInsertsTheLatinTextAndAnUnknownCodeIsRefu
     EXPECT_TRUE(box("Edit1")->text().isEmpty());
 }
 
+// The tab's message boxes carry the reception's title, not the program's name, and a Persian
+// button with room for its caption.
+TEST_F(AnswerPageTest, TheTabsMessageBoxesCarryTheFormsTitle)
+{
+    toAnswers();
+    QString title, button;
+    bool roomy = false;
+    ModalWatch watch([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            title = box->windowTitle();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            button = ok->text();
+            roomy = ok->width() >= ok->fontMetrics().horizontalAdvance(ok->text()) + 16;
+            if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !dir.isEmpty())
+                w->grab().save(dir + QStringLiteral("/answers-message.png"));
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+    });
+    box("Edit1")->setFocus();
+    type(box("Edit1"), "99");
+    press(form(), Qt::Key_Tab);
+    EXPECT_EQ(title, form()->windowTitle());
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(button, QStringLiteral("تاييد"));
+    EXPECT_TRUE(roomy);
+}
+
 TEST_F(AnswerPageTest, ThePregnancyFormOpensForSonographyAndSavesItsRecordWithTheAnswer)
 {
     toAnswers("2", "1");
@@ -233,6 +263,22 @@ TEST_F(AnswerPageTest, TheHiddenMammographyButtonOpensAndClosesTheDetails)
 // (--gtest_also_run_disabled_tests --gtest_filter=*AnswerPage*Screenshot*).
 // A picture of the pregnancy form for a person to look at; written only when
 // RADIOLOGY_SCREENSHOT_DIR names a folder.
+// The running clock fills the admission time of a new answer only; a loaded prescription keeps
+// the time it was admitted at.
+TEST_F(AnswerPageTest, TheClockLeavesTheStoredTimeOfALoadedPrescription)
+{
+    ModalWatch messages;
+    toAnswers();
+    const QString stored = box("saat_paziresh_p")->text();
+    ASSERT_TRUE(stored.contains(QRegularExpression("^\\d\\d:\\d\\d"))) << stored.toStdString();
+    ASSERT_NE(stored, QStringLiteral("23:59"));
+    form_->showServerClock(QStringLiteral("23:59"));
+    EXPECT_EQ(box("saat_paziresh_p")->text(), stored);
+    press(form(), Qt::Key_F9);
+    form_->showServerClock(QStringLiteral("23:59"));
+    EXPECT_EQ(box("saat_paziresh_p")->text(), QStringLiteral("23:59"));
+}
+
 TEST_F(AnswerPageTest, PregnancyFormScreenshotForReview)
 {
     const QString folder = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR");

@@ -1,6 +1,10 @@
 #include "claims/ui/claim_dialog.h"
 
+#include "app/desktop.h"
+
 #include "claims/ui/diskette_form.h"
+#include "printing/ui/report_preview.h"
+#include "shell/ui/message_strip.h"
 #include "database/schema_installer.h"
 #include "shell/session.h"
 #include "support/form_driver.h"
@@ -8,6 +12,15 @@
 #include "support/test_database.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTranslator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTreeView>
+#include <QPushButton>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -150,6 +163,124 @@ TEST_F(ClaimDialogTest, TheDiskettesMenuItemCarriesItsSocialSecurityNameAndTheGe
     });
     dialog_->openGeneralDiskette();
     EXPECT_TRUE(shown);
+}
+
+// The radiology list command previews the claim view's list, all insurers when none is chosen.
+TEST_F(ClaimDialogTest, TheRadiologyListIsPreviewed)
+{
+    {
+        ModalWatch messages;
+        child<QPushButton>(dialog_.get(), "btnListButton")->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("اطلاعات ورودي شما ناقص مي باشند")});
+    }
+    period();
+    QString title, pdfCaption;
+    int previews = 0;
+    ModalWatch watch([&](QWidget* w) {
+        if (auto* preview = qobject_cast<report::ReportPreview*>(w)) {
+            ++previews;
+            title = preview->windowTitle();
+            pdfCaption = child<QAction>(w, "savePdf")->text();
+            if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !dir.isEmpty())
+                w->grab().save(dir + QStringLiteral("/radiology-list.png"));
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+    });
+    child<QPushButton>(dialog_.get(), "btnListButton")->click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(title.contains(QStringLiteral("03/05/01"))) << title.toStdString();
+    // The preview's own save command is captioned in Persian.
+    EXPECT_FALSE(pdfCaption.isEmpty());
+    EXPECT_FALSE(pdfCaption.contains(QRegularExpression("[A-Za-z]"))) << pdfCaption.toStdString();
+}
+
+// A fresh desk has no claim folder saved: the documents folder is made if missing, and the
+// general files say the folder they went to.
+TEST_F(ClaimDialogTest, AFreshDeskWritesIntoItsDocumentsFolderAndSaysWhere)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    Tp_disket::setDeskFolder(QString());
+    const QString documents = home.filePath("Documents");
+    EXPECT_EQ(Tp_disket::deskFolder(), documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+
+    period();
+    QStringList said;
+    ModalWatch watch([&](QWidget* w) {
+        if (w->objectName() == QLatin1String("Tp_disket")) {
+            QTimer::singleShot(0, w, [w] {
+                child<QPushButton>(w, "mnuMakeDisketButton")->click();
+                static_cast<QDialog*>(w)->reject();
+            });
+            return;
+        }
+        if (auto* strip = qobject_cast<MessageStrip*>(w))
+            said << strip->message();
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(QDialog::Rejected);
+    });
+    dialog_->openGeneralDiskette();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(documents)) << said.first().toStdString();
+    EXPECT_FALSE(QDir(documents).entryList(QDir::Files).isEmpty());
+}
+
+// The folder button's file dialog speaks Persian whatever the machine's locale: the list's
+// columns, the kind of a folder, sizes and Solar Hijri dates.
+TEST_F(ClaimDialogTest, TheFolderDialogOfTheDisketteFormIsPersian)
+{
+    QDir(folder_.path()).mkdir("old");
+    QFile sample(folder_.filePath("tamin.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+    sample.write(QByteArray(3000, 'x'));
+    sample.close();
+    // Qt's own labels come from its Persian catalogue, which the program loads at start.
+    ASSERT_TRUE(installQtTranslations());
+    Tp_disket form(*session_, claims::ClaimRequest{}, {}, Tp_disket::Mode::Tag, QStringLiteral("ديسکت"));
+    showActive(&form);
+    QStringList headers, cells;
+    QString lookIn;
+    bool pathsLeftToRight = false;
+    ModalWatch watch([&](QWidget* w) {
+        auto* ask = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(ask, nullptr);
+        auto* list = w->findChild<QTreeView*>("treeView");
+        ASSERT_NE(list, nullptr);
+        const QModelIndex root = list->rootIndex();
+        waitFor([&] { return list->model()->rowCount(root) >= 1; });
+        for (int c = 0; c < 4; ++c)
+            headers << list->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 1; c < 4; ++c)
+            cells << list->model()->index(0, c, root).data().toString();
+        lookIn = child<QLabel>(w, "lookInLabel")->text();
+        pathsLeftToRight = child<QWidget>(w, "lookInCombo")->layoutDirection() == Qt::LeftToRight;
+        if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(dir + QStringLiteral("/folder-dialog.png"));
+        ask->reject();
+    });
+    child<QToolButton>(&form, "btnFolder")->click();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("نام"), QStringLiteral("اندازه"), QStringLiteral("نوع"),
+                                    QStringLiteral("تاريخ تغيير")}));
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells[1], QStringLiteral("پوشه"));  // the folder "old" is the only row shown
+    EXPECT_TRUE(cells[2].contains(QStringLiteral("/"))) << cells[2].toStdString();
+    EXPECT_FALSE(cells[2].contains(QRegularExpression("[A-Za-z]"))) << cells[2].toStdString();
+    EXPECT_FALSE(lookIn.contains(QRegularExpression("[A-Za-z]"))) << lookIn.toStdString();
+    EXPECT_TRUE(pathsLeftToRight);
+    for (QTranslator* t : qApp->findChildren<QTranslator*>(QStringLiteral("qtbase_fa"), Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }
 
 TEST_F(ClaimDialogTest, WithoutTheReportRightNothingIsRead)

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -282,6 +283,27 @@ TEST_F(ReceptionFormTest, AReturningPatientIsLoadedByFileNumberAndByNationalCode
     EXPECT_EQ(box("family")->text(), QStringLiteral("كاظمي"));
     EXPECT_EQ(gridRows(), QStringList{"1/1001"});
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// A line's two films both show in the used-films list at rest, and the delete image's caption is
+// Persian.
+TEST_F(ReceptionFormTest, TheUsedFilmsListShowsTwoFilmsAtRest)
+{
+    admitted("2", {"88", "", "", ""});
+    ModalWatch messages;
+    startAdmission();
+    enter();
+    answer("1");
+    ASSERT_EQ(films().size(), 2);
+    QApplication::processEvents();
+    auto* list = child<QListWidget>(form(), "film_m");
+    ASSERT_FALSE(list->hasFocus());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_LE(list->visualItemRect(list->item(i)).bottom(), list->viewport()->height()) << i;
+    const QString hint = child<QLabel>(form(), "Label1")->text();
+    EXPECT_FALSE(hint.contains(QRegularExpression("[A-Za-z]"))) << hint.toStdString();
+    if (const QString dir = qEnvironmentVariable("RADIOLOGY_SCREENSHOT_DIR"); !dir.isEmpty())
+        form()->grab().save(dir + QStringLiteral("/reception-films.png"));
 }
 
 TEST_F(ReceptionFormTest, APrescriptionNumberShowsItsLineAndAnEditChangesTheDoctor)

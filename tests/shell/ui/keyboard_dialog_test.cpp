@@ -4,6 +4,8 @@
 #include "shell/ui/digits_only.h"
 #include "support/form_driver.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,6 +79,30 @@ protected:
 
     Form form;
 };
+
+// A small form opens at least as wide as its title and the title bar's buttons; one of a fixed
+// size keeps it.
+TEST(KeyboardDialogWidth, ASmallFormIsWidenedToItsTitle)
+{
+    const QString title = QStringLiteral("گزارش آماري فيلمهاي مصرف شده به تفکيک نوع فيلم و بيمه");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed" : "free");
+        Form small;
+        small.setWindowTitle(title);
+        if (fixed)
+            small.setFixedSize(200, 150);
+        else
+            small.resize(200, 150);
+        showActive(&small);
+        if (fixed)
+            EXPECT_EQ(small.width(), 200);
+        else
+            EXPECT_GE(small.width(), titleWidth + 100);
+    }
+}
 
 TEST_F(KeyboardDialogTest, EnterMovesOnLikeTabAndPressesAFocusedButton)
 {
