@@ -53,7 +53,7 @@ BandLine sums(Scope scope)
         in(Cell::text(QStringLiteral("جمع ")), Column{kDate.at, kDate.width}).bold().align(kLeft)};
     for (const auto& [name, column] : {std::pair{kTotalColumn, kTotal}, std::pair{kInsurerColumn, kInsurerShare},
                                        std::pair{kPatientColumn, kPatientShare}})
-        cells.push_back(in(Cell::total(name, scope), column).boxed().bold().align(kCentre));
+        cells.push_back(in(Cell::total(name, scope), column).boxed().bold().align(kCentre).amount());
     return BandLine::of(std::move(cells), 6);
 }
 
@@ -140,9 +140,9 @@ ReportLayout layout(const ListTitle& title)
                       in(Cell::field(QStringLiteral("sh_bimeh")), kInsuranceNumber).boxed().align(kCentre).wrap(),
                       in(Cell::field(QStringLiteral("name_p")), kDoctor).boxed().wrap(),
                       in(Cell::field(QStringLiteral("date_no")), kDate).boxed().align(kCentre),
-                      in(Cell::field(kTotalColumn), kTotal).boxed().align(kCentre),
-                      in(Cell::field(kInsurerColumn), kInsurerShare).boxed().align(kCentre),
-                      in(Cell::field(kPatientColumn), kPatientShare).boxed().align(kCentre)},
+                      in(Cell::field(kTotalColumn), kTotal).boxed().align(kCentre).amount(),
+                      in(Cell::field(kInsurerColumn), kInsurerShare).boxed().align(kCentre).amount(),
+                      in(Cell::field(kPatientColumn), kPatientShare).boxed().align(kCentre).amount()},
                      6),
         // The services under the patient and the doctor.
         BandLine::of({in(Cell::computed([](const ReportContext& c) {

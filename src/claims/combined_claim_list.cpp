@@ -78,7 +78,7 @@ std::vector<Cell> sumsUnderAmounts(Scope scope, bool boxed)
     for (const auto& [name, column] :
          {std::pair{kTariffTotal, kTariff}, std::pair{kInsurerTotal, kInsurerShare},
           std::pair{kPatientTotal, kPatientShare}})
-        cells.push_back(in(Cell::total(name, scope), column).boxed(boxed).bold().align(kCentre));
+        cells.push_back(in(Cell::total(name, scope), column).boxed(boxed).bold().align(kCentre).amount());
     return cells;
 }
 
@@ -91,7 +91,7 @@ BandLine labelledSums(const QString& heading, const QStringList& labels, Scope s
     const QString names[] = {kTariffTotal, kInsurerTotal, kPatientTotal};
     for (int i = 0; i < 3; ++i) {
         cells.push_back(Cell::text(labels.value(i), 29).bold().align(kLeft));
-        cells.push_back(Cell::total(names[i], scope, 26).bold(boldValues));
+        cells.push_back(Cell::total(names[i], scope, 26).bold(boldValues).amount());
     }
     return BandLine::of(std::move(cells), 6);
 }
@@ -200,9 +200,9 @@ ReportLayout layout(const claim_list::ListTitle& title)
          in(Cell::field(QStringLiteral("daten")), kDate).boxed().align(kCentre),
          in(Cell::field(QStringLiteral("geraphy_name")), kService).boxed().wrap(),
          in(Cell::field(kCountColumn), kCount).boxed().align(kCentre),
-         in(Cell::computed(printed(kTariffTotal)), kTariff).boxed().align(kCentre),
-         in(Cell::computed(printed(kInsurerTotal)), kInsurerShare).boxed().align(kCentre),
-         in(Cell::computed(printed(kPatientTotal)), kPatientShare).boxed().align(kCentre)},
+         in(Cell::computed(printed(kTariffTotal)), kTariff).boxed().align(kCentre).amount(),
+         in(Cell::computed(printed(kInsurerTotal)), kInsurerShare).boxed().align(kCentre).amount(),
+         in(Cell::computed(printed(kPatientTotal)), kPatientShare).boxed().align(kCentre).amount()},
         6)};
 
     std::vector<Cell> pageSums = {

@@ -103,7 +103,7 @@ BandLine labelledSums(const QStringList& labels, const QStringList& totals, Scop
     std::vector<Cell> cells;
     for (int i = 0; i < totals.size(); ++i) {
         cells.push_back(Cell::text(labels.value(i), 30).bold().align(kLeft));
-        cells.push_back(Cell::total(totals.at(i), scope, 30).bold(boldValues));
+        cells.push_back(Cell::total(totals.at(i), scope, 30).bold(boldValues).amount());
     }
     return BandLine::of(std::move(cells), 6);
 }
@@ -252,7 +252,7 @@ ReportLayout layout(const ListTitle& title)
          in(Cell::field(QStringLiteral("deliv_date")), kDate).boxed().align(kCentre),
          in(Cell::field(QStringLiteral("geraphy_name")), kService).boxed().wrap(),
          in(Cell::field(count), kCount).boxed().align(kCentre),
-         in(Cell::computed(amountTimesCount(QStringLiteral("tarefeh"), count)), kAmount).boxed().align(kCentre),
+         in(Cell::computed(amountTimesCount(QStringLiteral("tarefeh"), count)), kAmount).boxed().align(kCentre).amount(),
          in(Cell::field(QStringLiteral("hand_no")), kHandNumber).boxed().align(kCentre),
          in(Cell::field(QStringLiteral("film_label")), kFilms).boxed().size(7).wrap()},
         6)};

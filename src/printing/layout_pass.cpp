@@ -258,7 +258,7 @@ private:
                 const double right = cell.offset >= 0 ? printable_.right() - cell.offset : cursor;
                 const double width = cell.width > 0 ? cell.width : right - printable_.left();
                 cursor = right - width;
-                const QString text = cell.value ? formatValue(cell.value(*this), cell.style.decimals) : QString();
+                const QString text = cell.value ? printedText(cell.value(*this), cell.style) : QString();
                 if (text.isEmpty() && !cell.style.boxed)
                     continue;
                 const Measurer::Style& style = measure_.style(cell.style);

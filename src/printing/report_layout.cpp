@@ -1,5 +1,9 @@
 #include "printing/report_layout.h"
 
+#include "shell/persian_text.h"
+
+#include <QLocale>
+
 #include <cmath>
 
 namespace report {
@@ -147,6 +151,41 @@ QString formatValue(const QVariant& value, int decimals)
     default:
         return value.toString();
     }
+}
+
+QString formatAmount(const QVariant& value, int decimals)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    bool numeric = false;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return groupedAmount(qint64(d));
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(d, 'f', decimals);
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return groupedAmount(value.toLongLong());
+    case QMetaType::QString: {
+        // A decimal text from the database: grouped only when it is a whole number.
+        const qint64 n = value.toString().trimmed().toLongLong(&numeric);
+        return numeric ? groupedAmount(n) : value.toString();
+    }
+    default:
+        return formatValue(value, decimals);
+    }
+}
+
+QString printedText(const QVariant& value, const CellStyle& style)
+{
+    const QString text = style.amount ? formatAmount(value, style.decimals) : formatValue(value, style.decimals);
+    return isolateLeftToRight(text);
 }
 
 }  // namespace report

@@ -61,6 +61,7 @@ struct CellStyle {
     // As seen on paper: right is the right edge, whatever the direction of the text.
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     int decimals = 0;  // for values with fractions
+    bool amount = false;  // money: whole rials grouped by thousands
 };
 
 struct Cell {
@@ -85,6 +86,7 @@ struct Cell {
     Cell& wrap(bool on = true) { style.wrap = on; return *this; }
     Cell& align(Qt::Alignment a) { style.alignment = a; return *this; }
     Cell& decimals(int n) { style.decimals = n; return *this; }
+    Cell& amount(bool on = true) { style.amount = on; return *this; }
 };
 
 // One line of a band: cells side by side, all as tall as the tallest, or a horizontal rule.
@@ -158,6 +160,12 @@ struct ReportLayout {
 
 // The text a value prints as: integers plainly, fractions with the given number of decimals
 // (whole values without any), nulls as nothing.
+// Files (CSV) take this plain form.
 QString formatValue(const QVariant& value, int decimals = 0);
+// An amount as printed: grouped by thousands with commas ("1,063,860"); text is kept as it is.
+QString formatAmount(const QVariant& value, int decimals = 0);
+// The text a cell prints: its value formatted by its style, left-to-right values in it (sizes,
+// codes, dates, signed numbers) isolated so the right-to-left line keeps their order.
+QString printedText(const QVariant& value, const CellStyle& style);
 
 }  // namespace report

@@ -1,6 +1,7 @@
 #include "printing/report_output.h"
 
 #include "printing/report_painter.h"
+#include "printing/pdf_text_layer.h"
 #include "shell/output_file.h"
 
 #include <QBuffer>
@@ -37,7 +38,7 @@ Status writePdf(const LaidOutReport& report, const QString& path, const QString&
         painter.end();
     }
     file.close();
-    return output_file::write(path, bytes);
+    return output_file::write(path, pdf_text_layer::foldPresentationForms(bytes));
 }
 
 }  // namespace report

@@ -1,6 +1,7 @@
 #include "printing/template_output.h"
 
 #include "printing/text_outline_device.h"
+#include "printing/pdf_text_layer.h"
 #include "shell/output_file.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -252,7 +253,7 @@ Status writePdf(const TemplateDocument& document, const TemplateData& data, cons
         painter.end();
     }
     file.close();
-    return output_file::write(path, bytes);
+    return output_file::write(path, pdf_text_layer::foldPresentationForms(bytes));
 }
 
 QList<QImage> pageImages(const TemplateDocument& document, const TemplateData& data, int dpi)

@@ -3,6 +3,8 @@
 #include "printing/layout_pass.h"
 #include "reports/code_names.h"
 
+#include "shell/persian_text.h"
+
 #include <cmath>
 
 using namespace report;
@@ -99,10 +101,10 @@ const std::vector<Column>& columns()
         {QStringLiteral("ساعت"), QStringLiteral("par_time"), 11},
         {QStringLiteral("بيمار"), QStringLiteral("name_bimar"), 38},
         {QStringLiteral("ش نسخه"), QStringLiteral("radif"), 15},
-        {QStringLiteral("م نقد"), QStringLiteral("mab_naghd"), 19},
-        {QStringLiteral("م چك"), QStringLiteral("mab_check"), 17},
-        {QStringLiteral("م بن"), QStringLiteral("mab_bon"), 17},
-        {QStringLiteral("م برگشتي"), QStringLiteral("barghasht"), 17},
+        {QStringLiteral("م نقد"), QStringLiteral("mab_naghd"), 19, true},
+        {QStringLiteral("م چك"), QStringLiteral("mab_check"), 17, true},
+        {QStringLiteral("م بن"), QStringLiteral("mab_bon"), 17, true},
+        {QStringLiteral("م برگشتي"), QStringLiteral("barghasht"), 17, true},
         {QStringLiteral("راديو/سونو"), QStringLiteral("kind"), 15},
     };
     return c;
@@ -133,8 +135,8 @@ BandLine figuresLine(const QString& label, const QStringList& figures, bool capt
 
 QStringList figures(const Takings& t)
 {
-    return {QString::number(t.cash), QString::number(t.cheque), QString::number(t.voucher), QString::number(t.refund),
-            QString::number(t.total())};
+    return {groupedAmount(t.cash), groupedAmount(t.cheque), groupedAmount(t.voucher), groupedAmount(t.refund),
+            groupedAmount(t.total())};
 }
 
 ReportLayout layoutFor(const Request& request, const QString& letterhead, const QString& title,
@@ -160,6 +162,7 @@ ReportLayout layoutFor(const Request& request, const QString& letterhead, const 
     // numbers, the four amounts under theirs.
     std::vector<Column> footer = columns();
     footer[kFirstAmount - 1].field = kNet;
+    footer[kFirstAmount - 1].amount = true;
     const QStringList running = QStringList{kNet} + amountFields();
     l.pageFooter.lines = {BandLine::gap(1), sumsLine(QStringLiteral("مجموع :"), footer, running, Scope::Running)};
 
@@ -172,8 +175,8 @@ ReportLayout layoutFor(const Request& request, const QString& letterhead, const 
         figuresLine(QStringLiteral("مجموع سونو:"), figures(s.sonography)),
         figuresLine(QStringLiteral("مجموع كل:"), figures(s.all)),
         BandLine::gap(3),
-        labelledLine({{QStringLiteral("بدهي بيماران راديو:"), Cell::text(QString::number(s.radiologyDebt))},
-                      {QStringLiteral("بدهي بيماران سونو:"), Cell::text(QString::number(s.sonographyDebt))}}),
+        labelledLine({{QStringLiteral("بدهي بيماران راديو:"), Cell::text(groupedAmount(s.radiologyDebt))},
+                      {QStringLiteral("بدهي بيماران سونو:"), Cell::text(groupedAmount(s.sonographyDebt))}}),
     };
     if (request.totalsOnly) {
         l.setVisible(BandKind::ColumnHeader, false);

@@ -64,7 +64,7 @@ const std::vector<Column>& columns()
         {QStringLiteral("نام گرافي"), QStringLiteral("geraphy_name"), 36},
         {QStringLiteral("مجري سرويس"), QStringLiteral("executor"), 28},
         {QStringLiteral("پزشك پاسخ دهنده"), QStringLiteral("name_peaeshk"), 32},
-        {QStringLiteral("سهم بيمار"), QStringLiteral("pardakhtibimar"), 18},
+        {QStringLiteral("سهم بيمار"), QStringLiteral("pardakhtibimar"), 18, true},
     };
     return c;
 }

@@ -76,7 +76,7 @@ constexpr double kRowNumberWidth = 14;
 
 Cell grandSum(const QString& name)
 {
-    return Cell::total(name, Scope::Grand);
+    return std::move(Cell::total(name, Scope::Grand).amount());
 }
 
 }  // namespace
@@ -163,12 +163,12 @@ Result<Run> income(Session& session, const Request& request)
         {QStringLiteral("بيمه"), QStringLiteral("name_bimeh"), 36},
         {QStringLiteral("تعداد"), QStringLiteral("c"), 13},
         {QStringLiteral("تعداد كل"), QStringLiteral("quantity"), 13},
-        {QStringLiteral("تعرفه"), QStringLiteral("s_tarefeh"), 20},
-        {QStringLiteral("چزء حرفه اي "), QStringLiteral("ProUnit"), 19},
-        {QStringLiteral("جزء فني"), QStringLiteral("TechUnit"), 19},
-        {QStringLiteral("سهم سازمان"), QStringLiteral("s_pardakhtibimeh"), 20},
-        {QStringLiteral("سهم پرداختي بيمار"), QStringLiteral("s_sahmp"), 21},
-        {QStringLiteral("مبلغ تخفيف"), QStringLiteral("s_takhfifmab"), 19},
+        {QStringLiteral("تعرفه"), QStringLiteral("s_tarefeh"), 20, true},
+        {QStringLiteral("چزء حرفه اي "), QStringLiteral("ProUnit"), 19, true},
+        {QStringLiteral("جزء فني"), QStringLiteral("TechUnit"), 19, true},
+        {QStringLiteral("سهم سازمان"), QStringLiteral("s_pardakhtibimeh"), 20, true},
+        {QStringLiteral("سهم پرداختي بيمار"), QStringLiteral("s_sahmp"), 21, true},
+        {QStringLiteral("مبلغ تخفيف"), QStringLiteral("s_takhfifmab"), 19, true},
     };
     Run out;
     out.title = incomeTitle(request, doctor);
@@ -255,7 +255,7 @@ Result<Run> discounts(Session& session, const Request& request)
         {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 20},
         {QStringLiteral("بيمار"), QStringLiteral("name_bimar"), 50},
         {QStringLiteral("تخفيف دهنده"), QStringLiteral("takhfif_d"), 36},
-        {QStringLiteral("مبلغ تخفيف"), QStringLiteral("takhfifmab"), 25},
+        {QStringLiteral("مبلغ تخفيف"), QStringLiteral("takhfifmab"), 25, true},
         {QStringLiteral("درصد تخفيف"), QStringLiteral("takhfifzar"), 20},
     };
     Run out;
@@ -308,9 +308,9 @@ Result<Run> debtors(Session& session, const Request& request)
         {QStringLiteral("شماره نسخه"), QStringLiteral("radif"), 20},
         {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 20},
         {QStringLiteral("نام بيمار"), QStringLiteral("name_bimar"), 50},
-        {QStringLiteral("مبلغ"), QStringLiteral("par_bimar"), 26},
-        {QStringLiteral("مبلغ پرداخت شده"), QStringLiteral("par_vaghei_bimar"), 26},
-        {QStringLiteral("بدهي يا طلبي"), QStringLiteral("balance"), 26},
+        {QStringLiteral("مبلغ"), QStringLiteral("par_bimar"), 26, true},
+        {QStringLiteral("مبلغ پرداخت شده"), QStringLiteral("par_vaghei_bimar"), 26, true},
+        {QStringLiteral("بدهي يا طلبي"), QStringLiteral("balance"), 26, true},
     };
     Run out;
     out.title = debtorsTitle(request);

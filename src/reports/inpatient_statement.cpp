@@ -22,9 +22,9 @@ const std::vector<Column>& columns()
         {QStringLiteral("ش پذيرش"), QStringLiteral("radif"), 18},
         {QStringLiteral("تاريخ پذيرش"), QStringLiteral("sdate"), 20},
         {QStringLiteral("آزمايش"), QStringLiteral("sname"), 60},
-        {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 26},
-        {QStringLiteral("سهم بيمار"), QStringLiteral("sahmp"), 26},
-        {QStringLiteral("جمع"), QStringLiteral("tarefeh"), 26},
+        {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 26, true},
+        {QStringLiteral("سهم بيمار"), QStringLiteral("sahmp"), 26, true},
+        {QStringLiteral("جمع"), QStringLiteral("tarefeh"), 26, true},
     };
     return c;
 }
@@ -211,7 +211,7 @@ Result<Run> run(Database& db, const Request& request, const QString& letterhead,
         sumsLine(QStringLiteral("جمع"), columns(),
                  {QStringLiteral("sahmins"), QStringLiteral("sahmp"), QStringLiteral("tarefeh")}),
         BandLine::gap(2),
-        pairsLine({{QStringLiteral("پرداختي بيمار:"), 40, formatValue(paidRials), 60}}),
+        pairsLine({{QStringLiteral("پرداختي بيمار:"), 40, formatAmount(paidRials), 60}}),
         BandLine::of({std::move(Cell::text(QStringLiteral("پرداختي بيمار به حروف :"), 40).bold()),
                       std::move(Cell::text(paidWords, kWidth - 40).wrap())},
                      6),

@@ -22,12 +22,12 @@ const std::vector<Column>& columns()
         {QStringLiteral("نام گرافي"), QStringLiteral("name_geraphy"), 44},
         {QStringLiteral("تعداد"), QStringLiteral("c"), 12},
         {QStringLiteral("جمع تعداد"), QStringLiteral("quantity"), 14},
-        {QStringLiteral("تعرفه"), QStringLiteral("s_tarefeh"), 20},
-        {QStringLiteral("پرداختي بيمار"), QStringLiteral("s_par_bimar"), 20},
-        {QStringLiteral("پرداختي بيمه"), QStringLiteral("s_par_bimeh"), 20},
-        {QStringLiteral("پ بيمار+بيمه"), QStringLiteral("s_par_bimeh_bimar"), 20},
-        {QStringLiteral("مبلغ آزاد"), QStringLiteral("mab_azad"), 14},
-        {QStringLiteral("جمع آزاد"), QStringLiteral("azad_total"), 16},
+        {QStringLiteral("تعرفه"), QStringLiteral("s_tarefeh"), 20, true},
+        {QStringLiteral("پرداختي بيمار"), QStringLiteral("s_par_bimar"), 20, true},
+        {QStringLiteral("پرداختي بيمه"), QStringLiteral("s_par_bimeh"), 20, true},
+        {QStringLiteral("پ بيمار+بيمه"), QStringLiteral("s_par_bimeh_bimar"), 20, true},
+        {QStringLiteral("مبلغ آزاد"), QStringLiteral("mab_azad"), 14, true},
+        {QStringLiteral("جمع آزاد"), QStringLiteral("azad_total"), 16, true},
     };
     return c;
 }

@@ -103,7 +103,7 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCe
 Cell fieldCell(const Column& c)
 {
     Cell cell = c.field == QLatin1String("#") ? Cell::rowNumber(c.width) : Cell::field(c.field, c.width);
-    return std::move(cell.boxed().align(kCentre).wrap());
+    return std::move(cell.boxed().align(kCentre).wrap().amount(c.amount));
 }
 
 // Where a list narrower than the page starts from the right margin, so it sits in the middle.
@@ -179,7 +179,7 @@ BandLine sumsLine(const QString& label, const std::vector<Column>& columns, cons
             else
                 sum.at(inset(columns));
         }
-        cells.push_back(std::move(sum.boxed().bold().align(kCentre)));
+        cells.push_back(std::move(sum.boxed().bold().align(kCentre).amount(c.amount)));
     }
     return BandLine::of(std::move(cells), 6);
 }

@@ -73,11 +73,13 @@ struct Heading {
 };
 
 // A column of a list: its caption, the row's field it prints ("#" prints the row's number) and
-// its width in millimetres. Columns are given right to left.
+// its width in millimetres, and whether it holds money (printed grouped by thousands; counts,
+// codes and numbers of files are not). Columns are given right to left.
 struct Column {
     QString caption;
     QString field;
     double width;
+    bool amount = false;
 };
 
 // A list on A4 portrait: the heading and the column captions on every page, one boxed line per

@@ -67,7 +67,15 @@ bool isLatinLetter(QChar c) { return c.script() == QChar::Script_Latin && c.isLe
 bool isRunCore(QChar c) { return isLatinLetter(c) || c.isDigit(); }
 bool isRunJoiner(QChar c)
 {
-    return c == QChar(0x00D7) || c == u'*' || c == u'/' || c == u'-' || c == u'.' || c == u':' || c == u' ';
+    return c == QChar(0x00D7) || c == u'*' || c == u'/' || c == u'-' || c == u'.' || c == u':' || c == u' '
+           || c == u',';
+}
+bool isSign(QChar c) { return c == u'-' || c == u'+' || c == QChar(0x2212); }
+// A minus or plus that belongs to the number after it, not a dash between two values.
+bool startsSignedNumber(const QString& text, int i)
+{
+    return isSign(text.at(i)) && i + 1 < text.size() && text.at(i + 1).isDigit()
+           && (i == 0 || !isRunCore(text.at(i - 1)));
 }
 
 }  // namespace
@@ -80,7 +88,9 @@ QString isolateLeftToRight(const QString& text)
     out.reserve(text.size() + 8);
     int i = 0;
     while (i < text.size()) {
-        if (!isRunCore(text.at(i))) {
+        // A sign before a number would be painted after it ("3000-") unless both are isolated.
+        const bool signed_ = startsSignedNumber(text, i);
+        if (!signed_ && !isRunCore(text.at(i))) {
             out += text.at(i++);
             continue;
         }
@@ -93,9 +103,10 @@ QString isolateLeftToRight(const QString& text)
                 end = j;
         }
         const QString run = text.mid(i, end - i);
-        bool needs = false;
+        // Digits grouped by commas keep their order on their own.
+        bool needs = signed_;
         for (int k = 0; k < run.size() && !needs; ++k)
-            needs = isLatinLetter(run.at(k)) || (isRunJoiner(run.at(k)) && run.at(k) != u' ');
+            needs = isLatinLetter(run.at(k)) || (isRunJoiner(run.at(k)) && run.at(k) != u' ' && run.at(k) != u',');
         out += needs ? lri + run + pdi : run;
         i = end;
     }

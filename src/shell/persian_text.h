@@ -23,8 +23,9 @@ QString normalizedSqlColumn(const QString& column);
 // Text for a grid cell or a read-only box of a right-to-left screen, where the bidirectional
 // algorithm would reorder a left-to-right value: each run of Latin letters and digits that holds
 // a Latin letter or a separator between digits (×, *, x, /, -, ., :) is wrapped in a left-to-right
-// isolate (U+2066 ... U+2069), so "18×24" is not shown as "24×18" and a date keeps its order.
-// Persian text and plain numbers are returned as they are. For showing only, never for storing.
+// isolate (U+2066 ... U+2069), so "18×24" is not shown as "24×18" and a date keeps its order;
+// so is a number with its sign, so "-3,000" is not shown as "3,000-". Persian text and plain
+// numbers (grouped by commas or not) are returned as they are. For showing only, never for storing.
 QString isolateLeftToRight(const QString& text);
 
 // An amount grouped by thousands as the printouts show it: 1063860 as "1,063,860".

@@ -1,4 +1,5 @@
 #include "claims/claim_list_report.h"
+#include "shell/persian_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ struct Sums {
     }
     QStringList texts() const
     {
-        return {QString::number(tariff), QString::number(insurer), QString::number(patient)};
+        return {groupedAmount(tariff), groupedAmount(insurer), groupedAmount(patient)};
     }
 };
 
@@ -94,7 +95,8 @@ QStringList allTexts(const LaidOutReport& r, BandKind band)
 
 QStringList columnHeader(int page, const Sums& carried)
 {
-    QStringList texts = {"هوالشافي", "شماره صفحه:", QString::number(page), kLetterhead, kTitle, "نقل از صفحه قبل:"};
+    QStringList texts = {"هوالشافي", "شماره صفحه:", QString::number(page), kLetterhead, isolateLeftToRight(kTitle),
+                         "نقل از صفحه قبل:"};
     const QStringList labels = {"جمع كل مبلغ :", "جمع كل سهم سازمان:", "جمع كل سهم بيمار:"};
     const QStringList values = carried.texts();
     for (int i = 0; i < 3; ++i)
@@ -180,12 +182,12 @@ TEST(ClaimListReport, PagesCarryTheirSumsForwardAndEachPrescriptionTotalsItsLine
     // left empty prints an empty box.
     const claims::ClaimService& first = f.prescriptions[0].services[0];
     EXPECT_EQ(r.pages[0].texts(BandKind::Detail).mid(0, 7),
-              (QStringList{first.doctor, first.councilNumber, first.prescriptionDate, first.serviceName,
-                           "1287000", "900900", "386100"}));
+              (QStringList{first.doctor, first.councilNumber, isolateLeftToRight(first.prescriptionDate),
+                           first.serviceName, "1,287,000", "900,900", "386,100"}));
     const QStringList details = allTexts(r, BandKind::Detail);
     const qsizetype eleventh = details.indexOf(QStringLiteral("سونوگرافي شماره 11"));
     ASSERT_GE(eleventh, 0);
-    EXPECT_EQ(details.mid(eleventh, 4), (QStringList{"سونوگرافي شماره 11", "1657000", "", "497100"}));
+    EXPECT_EQ(details.mid(eleventh, 4), (QStringList{"سونوگرافي شماره 11", "1,657,000", "", "497,100"}));
 }
 
 // Every text fits its cell, so nothing is cut when it prints: long names wrap, numbers stay whole.

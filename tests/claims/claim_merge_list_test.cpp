@@ -1,5 +1,6 @@
 #include "claims/claim_merge_list.h"
 
+#include "shell/persian_text.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ struct Sums {
         insurer += p.insurerShare.value_or(0);
         patient += p.patientShare.value_or(0);
     }
-    QStringList texts() const { return {"جمع ", QString::number(total), QString::number(insurer), QString::number(patient)}; }
+    QStringList texts() const { return {"جمع ", groupedAmount(total), groupedAmount(insurer), groupedAmount(patient)}; }
 };
 
 }  // namespace
@@ -69,8 +70,8 @@ TEST(ClaimMergeList, EachPrescriptionIsListedWithItsServicesAndEveryPageRunsTheS
 
     // The title on the first page only.
     EXPECT_EQ(r.pages[0].texts(BandKind::Title),
-              (QStringList{"بسمه تعالي ", kTitle.centreName, "ليست بيمه تأمين اجتماعي", "از تاريخ 1402/05/01",
-                           "تا تاريخ 1402/05/31"}));
+              (QStringList{"بسمه تعالي ", kTitle.centreName, "ليست بيمه تأمين اجتماعي",
+                           isolateLeftToRight("از تاريخ 1402/05/01"), isolateLeftToRight("تا تاريخ 1402/05/31")}));
     EXPECT_TRUE(r.pages[1].texts(BandKind::Title).isEmpty());
 
     Sums running;
@@ -85,11 +86,12 @@ TEST(ClaimMergeList, EachPrescriptionIsListedWithItsServicesAndEveryPageRunsTheS
         ASSERT_EQ(details.size() % 10, 0);
         for (qsizetype at = 0; at < details.size(); at += 10, ++next) {
             const claim_merge::MergedPrescription& p = s.prescriptions.at(next);
-            auto amount = [](const std::optional<qint64>& v) { return v ? QString::number(*v) : QString(); };
+            auto amount = [](const std::optional<qint64>& v) { return v ? groupedAmount(*v) : QString(); };
             EXPECT_EQ(details.mid(at, 10),
-                      (QStringList{QString::number(p.number), p.name, p.family, p.insuranceNumber, p.doctor,
-                                   p.prescriptionDate, amount(p.total), amount(p.insurerShare),
-                                   amount(p.patientShare), "خدمات: " + p.services}));
+                      (QStringList{QString::number(p.number), p.name, p.family, isolateLeftToRight(p.insuranceNumber),
+                                   p.doctor, isolateLeftToRight(p.prescriptionDate), amount(p.total),
+                                   amount(p.insurerShare), amount(p.patientShare),
+                                   isolateLeftToRight("خدمات: " + p.services)}));
             running.add(p);
         }
         // The foot of the page: what every page so far came to.

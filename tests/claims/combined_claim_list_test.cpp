@@ -1,5 +1,6 @@
 #include "claims/combined_claim_list.h"
 
+#include "shell/persian_text.h"
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -42,7 +43,7 @@ struct Sums {
         insurer += printed(s.insurerShare, s.count);
         patient += printed(s.patientShare, s.count);
     }
-    QStringList texts() const { return {QString::number(tariff), QString::number(insurer), QString::number(patient)}; }
+    QStringList texts() const { return {groupedAmount(tariff), groupedAmount(insurer), groupedAmount(patient)}; }
 };
 
 // Radiology and sonography prescriptions taking turns, two of each number, of one to four lines

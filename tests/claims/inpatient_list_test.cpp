@@ -1,6 +1,7 @@
 #include "claims/inpatient_list.h"
 #include "support/test_database.h"
 
+#include "shell/persian_text.h"
 #include <gtest/gtest.h>
 
 using namespace claims;
@@ -156,13 +157,19 @@ TEST_P(InpatientListTest, TheListCountsEachAmountTimesItsCountAndLabelsAPrescrip
     const QStringList details = r.pages[0].texts(BandKind::Detail);
     // Row, name, family, ward, technician, date, graphy, count, amount, hand number, films.
     ASSERT_EQ(details.size(), 33);
-    EXPECT_EQ(details.mid(0, 11), (QStringList{"1", "Reza", "Amini", "جراحي", "تكنسين", "03/05/01", "Chest", "0", "300",
-                                               "55", ""}));  // count 0: the amount itself
-    EXPECT_EQ(details.mid(11, 9),
-              (QStringList{"2", "Maryam", "Rahimi", "جراحي", "تكنسين", "03/05/02", "Chest", "2", "200"}));
-    EXPECT_EQ(QString(details[21]).remove(QLatin1Char('\n')), "فيلم:18x24تعداد:2***فيلم:35x43تعداد:1***");
-    EXPECT_EQ(details.mid(22, 11), (QStringList{"3", "Maryam", "Rahimi", "جراحي", "تكنسين", "03/05/02", "Skull", "",
-                                                "200", "55", ""}));  // the label only once
+    // Latin names, dates and film sizes print isolated, so the right-to-left line keeps their order.
+    const auto shown = [](QStringList texts) {
+        for (QString& t : texts)
+            t = isolateLeftToRight(t);
+        return texts;
+    };
+    EXPECT_EQ(details.mid(0, 11), shown({"1", "Reza", "Amini", "جراحي", "تكنسين", "03/05/01", "Chest", "0", "300",
+                                         "55", ""}));  // count 0: the amount itself
+    EXPECT_EQ(details.mid(11, 9), shown({"2", "Maryam", "Rahimi", "جراحي", "تكنسين", "03/05/02", "Chest", "2", "200"}));
+    EXPECT_EQ(QString(details[21]).remove(QLatin1Char('\n')),
+              isolateLeftToRight("فيلم:18x24تعداد:2***فيلم:35x43تعداد:1***"));
+    EXPECT_EQ(details.mid(22, 11), shown({"3", "Maryam", "Rahimi", "جراحي", "تكنسين", "03/05/02", "Skull", "", "200",
+                                          "55", ""}));  // the label only once
 
     // 300 + 2·100 + 200; insurer 210 + 140 + 140; patient 90 + 60 + 60.
     EXPECT_EQ(r.grandSums.value("amount").toLongLong(), 700);

@@ -1,5 +1,7 @@
 #include "printing/layout_pass.h"
 
+#include "shell/persian_text.h"
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -272,6 +274,70 @@ TEST(LayoutPass, AmountTimesCountFallsBackToTheAmountWhenTheProductIsZero)
         const QVariant sum = r.grandSums.value(QStringLiteral("s"));
         EXPECT_EQ(sum.toDouble(), c.expected.isNull() ? 0.0 : c.expected.toDouble());
     }
+}
+
+const QString kLri(QChar(0x2066));
+const QString kPdi(QChar(0x2069));
+
+TEST(PrintedText, AmountsAreGroupedAndLeftToRightValuesIsolated)
+{
+    CellStyle plain;
+    CellStyle money;
+    money.amount = true;
+    struct Case {
+        QVariant value;
+        bool amount;
+        QString printed;
+    };
+    const Case cases[] = {
+        {qint64(1063860), true, QStringLiteral("1,063,860")},
+        {qint64(999), true, QStringLiteral("999")},
+        {qint64(0), true, QStringLiteral("0")},
+        {qint64(-3000), true, kLri + QStringLiteral("-3,000") + kPdi},
+        {1250000.0, true, QStringLiteral("1,250,000")},
+        {QStringLiteral("45000"), true, QStringLiteral("45,000")},
+        {QVariant(), true, QString()},
+        // Counts, file numbers and codes stay plain; a negative one keeps its sign in front.
+        {qint64(1063860), false, QStringLiteral("1063860")},
+        {qint64(-3000), false, kLri + QStringLiteral("-3000") + kPdi},
+        // Sizes, dates and Latin codes inside right-to-left text keep their order.
+        {QStringLiteral("فيلم 18×24"), false, QStringLiteral("فيلم ") + kLri + QStringLiteral("18×24") + kPdi},
+        {QStringLiteral("03/12/30"), false, kLri + QStringLiteral("03/12/30") + kPdi},
+        {QStringLiteral("MRI مغز"), false, kLri + QStringLiteral("MRI") + kPdi + QStringLiteral(" مغز")},
+        {QStringLiteral("جمجمه"), false, QStringLiteral("جمجمه")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(printedText(c.value, c.amount ? money : plain), c.printed) << c.value.toString().toStdString();
+}
+
+TEST(PrintedText, FilesKeepPlainDigits)
+{
+    // formatValue is what CSV and the other files take: never grouped, never isolated.
+    EXPECT_EQ(formatValue(qint64(1063860)), QStringLiteral("1063860"));
+    EXPECT_EQ(formatValue(qint64(-3000)), QStringLiteral("-3000"));
+    EXPECT_EQ(formatValue(QStringLiteral("18×24")), QStringLiteral("18×24"));
+}
+
+TEST(LayoutPass, LaidOutAmountsCarrySeparatorsAndLeftToRightValuesAreIsolated)
+{
+    Rows rows;
+    rows.columns = {QStringLiteral("film"), QStringLiteral("c"), QStringLiteral("amount")};
+    rows.data = {{QStringLiteral("فيلم 18×24"), qint64(1200), qint64(2500000)},
+                 {QStringLiteral("فيلم 35×43"), qint64(3), qint64(-3000)}};
+    ReportLayout l;
+    l.page.paper = Paper::A4;
+    l.detail.lines = {BandLine::of({Cell::field(QStringLiteral("film"), 60), Cell::field(QStringLiteral("c"), 20),
+                                    Cell::field(QStringLiteral("amount"), 40).amount()})};
+    l.summary.lines = {BandLine::of({Cell::total(QStringLiteral("c"), Scope::Grand, 20).at(60),
+                                     Cell::total(QStringLiteral("amount"), Scope::Grand, 40).amount()})};
+    l.aggregates = {Aggregate::sumOf(QStringLiteral("c")), Aggregate::sumOf(QStringLiteral("amount"))};
+    const LaidOutReport r = layOutReport(l, rows);
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(r.pages[0].texts(BandKind::Detail),
+              (QStringList{QStringLiteral("فيلم ") + kLri + QStringLiteral("18×24") + kPdi, QStringLiteral("1200"),
+                           QStringLiteral("2,500,000"), QStringLiteral("فيلم ") + kLri + QStringLiteral("35×43") + kPdi,
+                           QStringLiteral("3"), kLri + QStringLiteral("-3,000") + kPdi}));
+    EXPECT_EQ(r.pages[0].texts(BandKind::Summary), (QStringList{QStringLiteral("1203"), QStringLiteral("2,497,000")}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "printing/template_document.h"
+#include "printing/template_store.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -195,6 +196,44 @@ TEST(TemplateParseTest, AHeaderItCannotReadMakesTheTemplateUnusable)
         EXPECT_FALSE(doc);
         EXPECT_TRUE(doc.message().startsWith(QStringLiteral("سطر "))) << doc.message().toStdString();
     }
+}
+
+// The printed text of a shipped template for one answer with the given fields.
+QString shippedAnswer(TemplateKind kind, const TemplateRecord& answer)
+{
+    TemplateData data;
+    data.lists.insert(QStringLiteral("answers"), {answer});
+    QTextDocument text;
+    text.setHtml(render(TemplateStore::shippedSource(kind), data));
+    return text.toPlainText();
+}
+
+TEST(ShippedTemplates, AnUnknownAgeOrWeekLeavesOutItsLabel)
+{
+    const TemplateRecord known = {{"sen", "28"}, {"crl1", "45"}, {"crl2", "11"}, {"bpd1", "20"}, {"bpd2", "12"},
+                                  {"g_w", "12"}, {"g_day", "3"}, {"radif", "77"}};
+    const TemplateRecord unknown = {{"sen", "0"}, {"crl1", "45"}, {"crl2", ""}, {"bpd1", ""}, {"g_w", ""},
+                                    {"g_day", ""}, {"radif", "77"}};
+
+    const QString pregnancy = shippedAnswer(TemplateKind::PregnancyAnswer, known);
+    EXPECT_TRUE(pregnancy.contains(QStringLiteral("سن: 28"))) << pregnancy.toStdString();
+    EXPECT_TRUE(pregnancy.contains(QStringLiteral("GA: 11 weeks")));
+    EXPECT_TRUE(pregnancy.contains(QStringLiteral("GA: 12 weeks")));
+    EXPECT_TRUE(pregnancy.contains(QStringLiteral("12 W")));
+    EXPECT_TRUE(pregnancy.contains(QStringLiteral("3 Day")));
+
+    const QString blank = shippedAnswer(TemplateKind::PregnancyAnswer, unknown);
+    EXPECT_TRUE(blank.contains(QStringLiteral("CRL = 45"))) << blank.toStdString();
+    EXPECT_FALSE(blank.contains(QStringLiteral("GA:")));
+    EXPECT_FALSE(blank.contains(QStringLiteral("weeks")));
+    EXPECT_FALSE(blank.contains(QStringLiteral("سن:")));
+    EXPECT_FALSE(blank.contains(QStringLiteral(" W")));
+    EXPECT_FALSE(blank.contains(QStringLiteral("Day")));
+
+    EXPECT_TRUE(shippedAnswer(TemplateKind::Answer, known).contains(QStringLiteral("سن: 28")));
+    const QString answer = shippedAnswer(TemplateKind::Answer, unknown);
+    EXPECT_FALSE(answer.contains(QStringLiteral("سن:"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("شماره نسخه: 77")));
 }
 
 }  // namespace

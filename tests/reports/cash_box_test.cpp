@@ -1,6 +1,7 @@
 #include "reports/cash_box.h"
 #include "support/test_database.h"
 
+#include "shell/persian_text.h"
 #include <gtest/gtest.h>
 
 using namespace cash_box;
@@ -67,6 +68,15 @@ QString prescriptions(const Rows& rows)
     QStringList out;
     for (const Row r : rows)
         out << r.text("radif");
+    return out.join(u' ');
+}
+
+// Space-separated amounts as the list prints them, grouped by thousands.
+QString grouped(const QString& amounts)
+{
+    QStringList out;
+    for (const QString& a : amounts.split(u' '))
+        out << groupedAmount(a.toLongLong());
     return out.join(u' ');
 }
 
@@ -142,12 +152,12 @@ TEST_P(CashBoxTest, ListsThePaymentsOfThePeriodWithTheTakingsOfEachKindAndTheDeb
         // The summary's radiology line, and the footer's net and four sums of every row listed.
         const int radiology = int(summary.indexOf(QStringLiteral("مجموع راديو:")));
         ASSERT_GE(radiology, 0);
-        EXPECT_EQ(summary.mid(radiology + 1, 5).join(u' '), QLatin1String(c.radiology));
+        EXPECT_EQ(summary.mid(radiology + 1, 5).join(u' '), grouped(QLatin1String(c.radiology)));
         const QStringList footer = filled(page.texts(report::BandKind::PageFooter));
         ASSERT_EQ(footer.size(), 6);
         EXPECT_EQ(footer.at(0), QStringLiteral("مجموع :"));
-        EXPECT_EQ(footer.at(1).toLongLong(), total(*run, "all_total"));
-        EXPECT_EQ(footer.mid(2).join(u' '), totals(*run, "all").section(u' ', 0, 3));
+        EXPECT_EQ(footer.at(1), groupedAmount(total(*run, "all_total")));
+        EXPECT_EQ(footer.mid(2).join(u' '), grouped(totals(*run, "all").section(u' ', 0, 3)));
     }
 }
 
@@ -158,8 +168,10 @@ TEST_P(CashBoxTest, ThePaymentLinesCarryThePatientAndTheKind)
     auto run = cash_box::run(db(), {"03/05/10", "03/05/10", "18:00", "19:00", {}, false}, "مرکز", 14);
     ASSERT_TRUE(run) << run.message().toStdString();
     EXPECT_EQ(run->pages.pages[0].texts(report::BandKind::Detail),
-              (QStringList{"1", "70", "03/05/10", "18:00", "Ali Karimi", "2", "200", "0", "0", "0", "راديو",
-                           "2", "70", "03/05/10", "19:00", "Ali Karimi", "9", "10", "0", "0", "0", "سونو"}));
+              (QStringList{"1", "70", isolateLeftToRight("03/05/10"), isolateLeftToRight("18:00"),
+                           isolateLeftToRight("Ali Karimi"), "2", "200", "0", "0", "0", "راديو", "2", "70",
+                           isolateLeftToRight("03/05/10"), isolateLeftToRight("19:00"),
+                           isolateLeftToRight("Ali Karimi"), "9", "10", "0", "0", "0", "سونو"}));
 }
 
 TEST_P(CashBoxTest, TheTitleSaysThePeriodItsTimesAndTheCashier)

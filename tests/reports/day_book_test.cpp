@@ -2,6 +2,7 @@
 #include "reports/service_choices.h"
 #include "support/test_database.h"
 
+#include "shell/persian_text.h"
 #include <gtest/gtest.h>
 
 using namespace day_book;
@@ -186,12 +187,12 @@ TEST_P(DayBookTest, TheTitleNamesEachChoiceInItsOrder)
                                             "   مجري س  :   Ali   پزشک  :   Dr Radi   پزشک معرف :  Ref"));
     // The heading of every page shows the title and the number of lines.
     const QStringList heading = report->pages.pages[0].texts(report::BandKind::PageHeader);
-    EXPECT_TRUE(heading.contains(report->title));
+    EXPECT_TRUE(heading.contains(isolateLeftToRight(report->title)));
     EXPECT_TRUE(heading.contains(QStringLiteral("تعداد کل سطرها:")));
     const QStringList summary = report->pages.pages[0].texts(report::BandKind::Summary);
     EXPECT_TRUE(summary.contains(QStringLiteral("تعداد بيماراني که مراجعه نموده اند:")));
     EXPECT_TRUE(summary.contains(QStringLiteral("تعداد گرافي ها:")));
-    EXPECT_TRUE(summary.contains(QStringLiteral("2500"))) << summary.join(u'|').toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("2,500"))) << summary.join(u'|').toStdString();
 }
 
 TEST_P(DayBookTest, SortsByTheChoiceAndOtherwiseByPrescription)

@@ -1,6 +1,7 @@
 #include "reports/inpatient_statement.h"
 #include "support/test_database.h"
 
+#include "shell/persian_text.h"
 #include <gtest/gtest.h>
 
 using namespace inpatient_statement;
@@ -122,11 +123,11 @@ TEST_P(InpatientStatementTest, ListsTheFilesLinesOfThePeriodWithTheirAmountsTime
         EXPECT_EQ(totals(*report), c.totals);
         ASSERT_EQ(report->pages.pages.size(), 1u);
         const QStringList heading = report->pages.pages[0].texts(report::BandKind::Title);
-        EXPECT_EQ(heading.filter(QStringLiteral("از تاريخ:")), c.period.isEmpty() ? QStringList() : QStringList{c.period});
+        EXPECT_EQ(heading.filter(QStringLiteral("از تاريخ:")), c.period.isEmpty() ? QStringList() : QStringList{isolateLeftToRight(c.period)});
         // The file's admission date as recorded; the discharge date, never recorded, is the last
         // line's admission date.
         for (const char* shown : {"Ina  Patient", "Bimeh Test", "200", "03/04/28", "03/05/10", "بستري", "03/07/01", "10:15"})
-            EXPECT_TRUE(heading.contains(QString::fromUtf8(shown))) << shown;
+            EXPECT_TRUE(heading.contains(isolateLeftToRight(QString::fromUtf8(shown)))) << shown;
     }
 }
 

@@ -135,7 +135,8 @@ TEST_P(PerformanceTest, TheSumsAndTheTitleOfTheReport)
     for (const QString& s : run->pages.pages[0].texts(report::BandKind::Summary))
         if (!s.isEmpty())
             sums << s;
-    EXPECT_EQ(sums, (QStringList{"مجموع:", "2", "4", "5000", "1500", "3500", "5000", "700", "2100"}));
+    // Counts stay plain; amounts are grouped by thousands.
+    EXPECT_EQ(sums, (QStringList{"مجموع:", "2", "4", "5,000", "1,500", "3,500", "5,000", "700", "2,100"}));
     QStringList totals;
     for (const reports::Total& t : run->totals)
         totals << t.name + u'=' + report::formatValue(t.value);

@@ -55,7 +55,15 @@ TEST(IsolateLeftToRight, WrapsLeftToRightRunsOnly)
         {QStringLiteral("سي تي CT Scan"), QStringLiteral("سي تي ") + lri + QStringLiteral("CT Scan") + pdi},
         {QStringLiteral("MRI - مغز"), lri + QStringLiteral("MRI") + pdi + QStringLiteral(" - مغز")},
         {QStringLiteral("12-345-678"), lri + QStringLiteral("12-345-678") + pdi},
+        // A sign stays before its number; a dash between two values is not a sign.
+        {QStringLiteral("-3000"), lri + QStringLiteral("-3000") + pdi},
+        {QStringLiteral("-1,063,860"), lri + QStringLiteral("-1,063,860") + pdi},
+        {QStringLiteral("مانده: -25,000 ريال"), QStringLiteral("مانده: ") + lri + QStringLiteral("-25,000") + pdi +
+                                                   QStringLiteral(" ريال")},
+        {QStringLiteral("+98 21"), lri + QStringLiteral("+98 21") + pdi},
+        {QStringLiteral("C:/out/list.pdf"), lri + QStringLiteral("C:/out/list.pdf") + pdi},
         // Persian text, plain numbers and empty text are left alone.
+        {QStringLiteral("1,063,860"), QStringLiteral("1,063,860")},
         {QStringLiteral("جمجمه"), QStringLiteral("جمجمه")},
         {QStringLiteral("1063860"), QStringLiteral("1063860")},
         {QStringLiteral("گرافي 2 عدد"), QStringLiteral("گرافي 2 عدد")},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/ui/report_preview.h"
+#include "shell/persian_text.h"
 #include "shell/ui/message_strip.h"
 #include "support/form_driver.h"
 #include "support/modal_watch.h"
@@ -34,4 +35,13 @@ inline QStringList showReport(QDialog* dialog, report::BandKind band = report::B
     form_driver::child<QPushButton>(dialog, button)->click();
     QTest::qWait(30);
     return shown;
+}
+
+// Texts as a report prints them: left-to-right values among them (dates, times, Latin names,
+// sizes) isolated, so a right-to-left line keeps their order.
+inline QStringList printed(QStringList texts)
+{
+    for (QString& t : texts)
+        t = isolateLeftToRight(t);
+    return texts;
 }

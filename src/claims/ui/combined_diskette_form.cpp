@@ -4,6 +4,7 @@
 #include "claims/ui/diskette_form.h"
 #include "claims/ui/diskette_view.h"
 #include "printing/ui/report_preview.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
@@ -16,6 +17,19 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// The list's total is summed from stored amounts that may carry a fraction; a whole one is
+// grouped by thousands like every other amount on screen.
+QString shownAmount(double v)
+{
+    return std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 9.0e15 ? groupedAmount(qint64(v))
+                                                                            : claim_files::number(v);
+}
+
+}  // namespace
 
 using namespace claims;
 
@@ -101,10 +115,9 @@ void Tfrmp_disket_rs::writeCombinedFile()
         return;
     }
     Tp_disket::setDeskFolder(view_->folder());
-    view_->setTotals(claim_files::number(written->totals.listInsurerShare),
-                     QString::number(written->totals.fileInsurerShare));
+    view_->setTotals(shownAmount(written->totals.listInsurerShare), groupedAmount(written->totals.fileInsurerShare));
     Tok::showConfirmation(this, combined_text::combinedFileWritten.arg(written->totals.prescriptions)
-                                    .arg(claim_files::number(written->totals.listInsurerShare)));
+                                    .arg(shownAmount(written->totals.listInsurerShare)));
 }
 
 void Tfrmp_disket_rs::writeSocialSecurityFile()
@@ -125,8 +138,7 @@ void Tfrmp_disket_rs::writeSocialSecurityFile()
         return;
     }
     Tp_disket::setDeskFolder(view_->folder());
-    view_->setTotals(QString::number(written->totals.listInsurerShare),
-                     QString::number(written->totals.fileInsurerShare));
+    view_->setTotals(groupedAmount(written->totals.listInsurerShare), groupedAmount(written->totals.fileInsurerShare));
     Tok::showConfirmation(this, claim_text::tagFileWritten.arg(QDir::toNativeSeparators(written->path)));
 }
 

@@ -4,6 +4,7 @@
 #include "claims/ui/claim_reading.h"
 #include "claims/ui/diskette_view.h"
 #include "printing/ui/report_preview.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
@@ -143,8 +144,7 @@ void Tp_disket::writeTagFile()
         return;
     }
     setDeskFolder(folder());
-    view_->setTotals(QString::number(written->totals.listInsurerShare),
-                     QString::number(written->totals.fileInsurerShare));
+    view_->setTotals(groupedAmount(written->totals.listInsurerShare), groupedAmount(written->totals.fileInsurerShare));
     Tok::showConfirmation(this, claim_text::tagFileWritten.arg(QDir::toNativeSeparators(written->path)));
 }
 

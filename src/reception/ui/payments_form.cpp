@@ -308,7 +308,7 @@ void Tpar_kol::reloadGrid()
         QList<QStandardItem*> items{new QStandardItem(r.prescription), new QStandardItem(r.date),
                                     new QStandardItem(r.time)};
         for (qint64 amount : {r.cash, r.voucher, r.cheque, r.refund})
-            items << new QStandardItem(QString::number(amount));
+            items << new QStandardItem(isolateLeftToRight(groupedAmount(amount)));
         model_->appendRow(items);
     }
 }

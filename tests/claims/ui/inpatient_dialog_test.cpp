@@ -3,6 +3,7 @@
 #include "claims/inpatient_list.h"
 #include "database/schema_installer.h"
 #include "printing/ui/report_preview.h"
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/message_strip.h"
 #include "support/form_driver.h"
@@ -98,7 +99,8 @@ TEST_F(InpatientDialogTest, TheListNeedsTheDatesAndAnInsurerAndFollowsTheChosenD
     // Printed the next month: not in the list by print date, in it by admission date.
     EXPECT_EQ(list(), QStringList{QStringLiteral("اطلاعاتي با اين شرايط موجود نمي باشد")});
     child<QRadioButton>(dialog_.get(), "rbLimitAdmission")->setChecked(true);
-    EXPECT_EQ(list(), QStringList{inpatient_list::title(dialog_->request(), {"Tamin"}) + "|Chest"});
+    EXPECT_EQ(list(), QStringList{inpatient_list::title(dialog_->request(), {"Tamin"}) + "|" +
+                                  isolateLeftToRight("Chest")});
 
     session_->CurrentRights = UserRights{};
     EXPECT_EQ(list(), QStringList{QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد")});

@@ -101,7 +101,13 @@ TEST_F(PaymentsFormTest, ItOpensReadyToSettleTheDebtAndF2RecordsIt)
     EXPECT_EQ(shown("mab_naghd"), QStringLiteral("0"));
     EXPECT_EQ(shown("bedehi_kol"), QStringLiteral("0"));
     EXPECT_EQ(shown("talab_kol"), QStringLiteral("200"));
-    EXPECT_EQ(child<QTableView>(form(), "DBGrid1")->model()->rowCount(), 1);
+    const QAbstractItemModel* grid = child<QTableView>(form(), "DBGrid1")->model();
+    ASSERT_EQ(grid->rowCount(), 1);
+    // The amounts paid are grouped by thousands, as the totals above them.
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        cells << grid->index(0, c).data().toString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("120,500"))) << cells.join(u'|').toStdString();
     EXPECT_EQ(form()->closed().debt, 0);
     EXPECT_EQ(form()->closed().credit, 200);
 }

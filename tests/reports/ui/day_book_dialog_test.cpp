@@ -113,7 +113,7 @@ TEST_F(DayBookDialogTest, RadiologyOffersTheTickedGroupsServicesAndListsTheLines
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first(), QStringLiteral("گزارشي از گرافي هاي بيماران از تاريخ :  03/05/01   لغايت  :  03/05/31"
                                             "   مجري س  :   Ali   پزشک  :   Dr Radi"));
-    EXPECT_EQ(shown.mid(1), (QStringList{"1", "10", "03/05/01", "08:00", "Sara Ahmadi", "Skull", "Ali", "Dr Radi", "1000"}));
+    EXPECT_EQ(shown.mid(1), printed({"1", "10", "03/05/01", "08:00", "Sara Ahmadi", "Skull", "Ali", "Dr Radi", "1,000"}));
 
     // A person who has left is refused as the box is left, and the name stays empty.
     QStringList refused;
@@ -159,7 +159,7 @@ TEST_F(DayBookDialogTest, SonographyNamesItsDoctorsFromTheSonographyStaff)
     EXPECT_EQ(shown.first(), QStringLiteral("گزارشي از سونوگرافي هاي بيماران از تاريخ :  03/05/01   لغايت  :  03/05/31"
                                             "   پزشک  :   Sono Two"));
     EXPECT_EQ(shown.mid(1),
-              (QStringList{"1", "30", "03/05/02", "09:00", "Sara Ahmadi", "Abdomen", "Sono One", "Sono Two", "900"}));
+              printed({"1", "30", "03/05/02", "09:00", "Sara Ahmadi", "Abdomen", "Sono One", "Sono Two", "900"}));
 }
 
 // The menu's p4 and P5 open their dialogs modally, for a user with the right only.

@@ -68,9 +68,9 @@ TEST_F(FilmStatisticsDialogTest, CountsTheFilmsOfThePatientsChosenAfterCheckingT
     box("MEdit1")->setText("03/05/01");
     box("MEdit2")->setText("03/05/31");
     const QString title = QStringLiteral("آماري از فيلمهاي مصرفي بيماران سرپايي از تاريخ:    03/05/01   لغايت  :  03/05/31");
-    EXPECT_EQ(showReport(dialog_.get()), (QStringList{title, "1", "18x24", "2"}));
+    EXPECT_EQ(showReport(dialog_.get()), QStringList{title} + printed({"1", "18x24", "2"}));
     child<QRadioButton>(dialog_.get(), "Radio1")->setChecked(true);
-    EXPECT_EQ(showReport(dialog_.get()).mid(1), (QStringList{"1", "18x24", "3"}));
+    EXPECT_EQ(showReport(dialog_.get()).mid(1), printed({"1", "18x24", "3"}));
 
     // A period whose start is after its end is refused, not shown as an empty list.
     box("MEdit1")->setText("03/05/31");

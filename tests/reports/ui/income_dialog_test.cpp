@@ -123,7 +123,8 @@ TEST_F(IncomeDialogTest, ShowsTheListChosenWithThePersonAndTheModality)
         EXPECT_EQ(showReport(dialog.get()),
                   (QStringList{QStringLiteral("ليست درامد راديولوژي و ماموگرافي بيماران از تاريخ ") + period +
                                    QStringLiteral("   پزشك : Dr Rad"),
-                               "1", "Tamin", "1", "1", "100000", "2000", "300", "65000", "30000", "5000"}));
+                               "1", isolateLeftToRight("Tamin")} +
+                      QStringList{"1", "1", "100,000", "2,000", "300", "65,000", "30,000", "5,000"}));
     }
     {
         // The sonography income's doctors are the sonography staff: a radiologist's code is unknown.
@@ -145,7 +146,8 @@ TEST_F(IncomeDialogTest, ShowsTheListChosenWithThePersonAndTheModality)
         EXPECT_EQ(showReport(dialog.get()),
                   (QStringList{QStringLiteral("ليست تخفيفات سونوگرافي بيماران از تاريخ ") + period +
                                    QStringLiteral("   تخفيف دهنده : Manager"),
-                               "1", "30", "1", "Ali Ahmadi", "Manager", "2000", "5"}));
+                               "1", "30", "1", isolateLeftToRight("Ali Ahmadi"), isolateLeftToRight("Manager"),
+                               "2,000", "5"}));
     }
     {
         // Read on the answer date, the radiology line of 03/05/11 is outside 03/05/01-03/05/10.
@@ -153,7 +155,7 @@ TEST_F(IncomeDialogTest, ShowsTheListChosenWithThePersonAndTheModality)
         setPeriod(dialog.get());
         EXPECT_EQ(showReport(dialog.get()),
                   (QStringList{QStringLiteral("ليست بدهكاران راديولوژي و ماموگرافي  از تاريخ ") + period, "1", "10",
-                               "1", "Ali Ahmadi", "30000", "", "30000"}));
+                               "1", isolateLeftToRight("Ali Ahmadi"), "30,000", "", "30,000"}));
         setPeriod(dialog.get(), "03/05/01", "03/05/10");
         child<QRadioButton>(dialog.get(), "RadioButton3")->setChecked(true);
         EXPECT_EQ(showReport(dialog.get()).mid(1), QStringList{});

@@ -93,8 +93,8 @@ TEST_F(InpatientStatementDialogTest, TakesTheDatesAsTheStatementDoesAndPrintsThe
 
     // One date only: every line of the file.
     box("Edit1")->setText("200");
-    EXPECT_EQ(print(), (QStringList{QStringLiteral("صورتحساب بيماران بستري"), "1", "13", "03/05/02", "Chest", "14000",
-                                    "6000", "20000"}));
+    EXPECT_EQ(print(), QStringList{QStringLiteral("صورتحساب بيماران بستري")} +
+                           printed({"1", "13", "03/05/02", "Chest", "14,000", "6,000", "20,000"}));
     EXPECT_EQ(focusName(dialog_.get()), "Edit1");
     // Both dates, the start after the end: refused, not a statement without lines.
     box("MaskEdit1")->setText("03/05/31");

@@ -103,14 +103,14 @@ TEST_F(PerformanceDialogTest, CountsTheServicesCheckedOrAllOfThem)
     ASSERT_EQ(shown.size(), 1 + 2 * 10);
     EXPECT_EQ(shown.first(), QStringLiteral("گزارش كاركرد پزشكان راديولوژي و ماموگرافي براي بيماران سرپايي از تاريخ :  "
                                             "03/05/01   لغايت  :  03/05/31"));
-    EXPECT_EQ(shown.mid(1, 4), (QStringList{"1", "Chest", "1", "1"}));
-    EXPECT_EQ(shown.mid(11, 2), (QStringList{"2", "Mammo"}));
+    EXPECT_EQ(shown.mid(1, 4), printed({"1", "Chest", "1", "1"}));
+    EXPECT_EQ(shown.mid(11, 2), printed({"2", "Mammo"}));
 
     // Mammo checked (the third of the list), then Tamin only: no line is left.
     child<QListWidget>(dialog_.get(), "CheckListBox1")->item(2)->setCheckState(Qt::Checked);
     shown = showReport(dialog_.get());
     ASSERT_EQ(shown.size(), 1 + 10);
-    EXPECT_EQ(shown.at(2), "Mammo");
+    EXPECT_EQ(shown.at(2), isolateLeftToRight("Mammo"));
     child<QListWidget>(dialog_.get(), "CheckListbimeh")->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(showReport(dialog_.get()).size(), 1);
 
