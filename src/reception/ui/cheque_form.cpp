@@ -1,5 +1,6 @@
 #include "reception/ui/cheque_form.h"
 
+#include "shell/persian_text.h"
 #include "shell/session.h"
 #include "shell/ui/dialog_look.h"
 #include "shell/ui/dialogs.h"
@@ -43,7 +44,8 @@ Tchek::Tchek(Session& session, QWidget* parent) : KeyboardDialog(parent), sessio
     date_ = new MaskEdit(kChequeDateTemplate, this);
     date_->setObjectName(QStringLiteral("date"));
     account_ = line("sh_hesab", 50, false);
-    amount_ = line("mab_chek", 11, true);
+    amount_ = line("mab_chek", kAmountDigits, true);
+    amount_->installEventFilter(this);
     bank_ = line("c_bank", 9, true);
     connect(bank_, &QLineEdit::textChanged, this, &Tchek::bankTyped);
     onLeave(bank_, [this] { bankLeft(); });
@@ -103,9 +105,41 @@ Tchek::Tchek(Session& session, QWidget* parent) : KeyboardDialog(parent), sessio
     resize(420, 330);
 }
 
-QString Tchek::amount() const { return amount_->text(); }
+QString Tchek::amount() const { return QString(amount_->text()).remove(QLatin1Char(',')); }
 
-void Tchek::setAmount(const QString& amount) { amount_->setText(amount); }
+void Tchek::setAmount(const QString& amount)
+{
+    amount_->setText(amount);
+    if (!amount_->hasFocus())
+        showAmountGrouped();
+}
+
+// An amount reads grouped by thousands, as everywhere else; while it is typed in, it is plain
+// digits, as the box takes them.
+void Tchek::showAmountGrouped()
+{
+    bool number = false;
+    const qint64 value = amount().toLongLong(&number);
+    if (!number)
+        return;
+    // Room for the separators of the box's eleven digits.
+    amount_->setMaxLength(kAmountDigits + kAmountDigits / 3);
+    amount_->setText(groupedAmount(value));
+}
+
+bool Tchek::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == amount_) {
+        if (event->type() == QEvent::FocusIn) {
+            const QString digits = amount();
+            amount_->setMaxLength(kAmountDigits);
+            amount_->setText(digits);
+        }
+        else if (event->type() == QEvent::FocusOut)
+            showAmountGrouped();
+    }
+    return KeyboardDialog::eventFilter(watched, event);
+}
 
 void Tchek::forget()
 {
@@ -133,7 +167,7 @@ ChequeEntry Tchek::typed() const
     e.serial = serial_->text();
     e.date = date_->text();
     e.account = account_->text();
-    e.amount = amount_->text();
+    e.amount = amount();
     e.bank = bank_->text();
     e.branch = branch_->text();
     e.payee = payee_->text();

@@ -20,13 +20,17 @@ class Tchek : public KeyboardDialog {
 public:
     explicit Tchek(Session& session, QWidget* parent = nullptr);
 
-    // The amount box, as the payments form last gave it or the user changed it.
+    // The amount box, as the payments form last gave it or the user changed it, in plain digits
+    // (the box shows it grouped by thousands while it is not being typed in).
     QString amount() const;
     void setAmount(const QString& amount);
 
     // The details kept by the last "ذخيره"; nothing after "انصراف" or forget().
     const std::optional<ChequeDetails>& kept() const { return kept_; }
     void forget();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void save();
     void cancel();
@@ -36,6 +40,9 @@ protected:
     void reject() override;
 
 private:
+    static constexpr int kAmountDigits = 11;
+    void showAmountGrouped();
+
     void bankTyped();
     void bankLeft();
     void pickBank();

@@ -148,6 +148,13 @@ TEST_F(PaymentsFormTest, AChequeAmountAsksForTheChequeAndIsWrittenWithIt)
             ++asked;
             EXPECT_EQ(cheque->amount(), QStringLiteral("20500"));
             EXPECT_EQ(cheque->focusWidget()->objectName(), QStringLiteral("sereial"));
+            // Shown grouped, typed plain.
+            auto* amount = child<QLineEdit>(cheque, "mab_chek");
+            EXPECT_EQ(amount->text(), QStringLiteral("20,500"));
+            amount->setFocus();
+            EXPECT_EQ(amount->text(), QStringLiteral("20500"));
+            cheque->focusWidget()->clearFocus();
+            child<QLineEdit>(cheque, "sereial")->setFocus();
             if (asked == 1) {
                 child<QPushButton>(cheque, "btnCancel")->click();
                 return;
