@@ -234,6 +234,15 @@ TEST(ShippedTemplates, AnUnknownAgeOrWeekLeavesOutItsLabel)
     const QString answer = shippedAnswer(TemplateKind::Answer, unknown);
     EXPECT_FALSE(answer.contains(QStringLiteral("سن:"))) << answer.toStdString();
     EXPECT_TRUE(answer.contains(QStringLiteral("شماره نسخه: 77")));
+
+    // The admission ticket too.
+    for (const auto& [age, shown] : {std::pair{"34", true}, {"0", false}, {"", false}}) {
+        TemplateData ticket;
+        ticket.fields = {{"bimar", "Mina"}, {"sen", age}};
+        QTextDocument text;
+        text.setHtml(render(TemplateStore::shippedSource(TemplateKind::Ticket), ticket));
+        EXPECT_EQ(text.toPlainText().contains(QStringLiteral("سن:")), shown) << age;
+    }
 }
 
 }  // namespace
