@@ -168,8 +168,6 @@ TEST_F(LoginTest, RightsDecideTheMenuAndShortcutsAndLogOutResetsThem)
     menu->close();
 }
 
-// Without the tariff book's K coefficients every price would be nothing: the log-in offers only
-// the repair form until the database is brought up to date, and then goes on by itself.
 TEST_F(LoginTest, TheMenuHasItsTitleBarOnScreenAndItsPanelsFromTheRight)
 {
     addUsers();
@@ -197,6 +195,8 @@ TEST_F(LoginTest, TheMenuHasItsTitleBarOnScreenAndItsPanelsFromTheRight)
     menu->close();
 }
 
+// Without the tariff book's K coefficients every price would be nothing: the log-in offers only
+// the repair form until the database is brought up to date, and then goes on by itself.
 TEST_F(LoginTest, MissingCoefficientsForceTheRepairFirst)
 {
     struct Case {
