@@ -526,6 +526,11 @@ TEST_P(WorklistServiceTest, SlowAndIdleClientsDoNotHoldUpTheDevices)
     // it is answered once the service has taken it.)
     const int last = connectTo(port);
     EXPECT_EQ(echo(), 0);
+    // The echo's own association ends just after the device has its answer: stop only once it has,
+    // so that only the open connection is there to be cut off.
+    settling.restart();
+    while (countEntries(proc + "task") != threadsBefore + 1 && settling.elapsed() < 10000)
+        QThread::msleep(20);
     const QString log = stop();
     ::close(last);
     const int slow = int(idle.size()) + 1 + most - refusedAtOnce;
