@@ -5,6 +5,7 @@
 #include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
 #include "claims/ui/claim_dialog.h"
+#include "claims/web_queue.h"
 #include "claims/ui/combined_claim_dialog.h"
 #include "claims/ui/reprice_form.h"
 #include "claims/ui/inpatient_dialog.h"
@@ -21,6 +22,7 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "reception/web_resend.h"
 #include "reports/ui/cash_box_dialog.h"
 #include "reports/ui/film_statistics_dialog.h"
 #include "reports/ui/performance_dialog.h"
@@ -228,6 +230,19 @@ const std::vector<Screen>& screens()
 
 void registerScreens()
 {
+    // The reception desk sends a prescription again through the claims floor's queue.
+    reception::setWebResender([](Session& session, const reception::WebResendRequest& r)
+                                  -> Result<reception::WebResendOutcome> {
+        claims::QueueRequest q;
+        q.fromNumber = q.toNumber = r.prescription;
+        q.insurer = r.insurer;
+        q.table = r.sonography ? claims::QueueTable::Sonography : claims::QueueTable::Radiology;
+        q.forceResend = true;
+        auto sent = claims::queueFromDesk(session, q);
+        if (!sent)
+            return sent.status();
+        return reception::WebResendOutcome{sent->message, sent->sender};
+    });
     for (const Screen& s : screens())
         screen_directory::add(QLatin1String(s.form), s.open);
     // The reception form's second tab.
