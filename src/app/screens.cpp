@@ -31,6 +31,7 @@
 #include "reports/ui/film_statistics_dialog.h"
 #include "reports/ui/inpatient_statement_dialog.h"
 #include "shell/menu_tree.h"
+#include "shell/rights_text.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
 #include "shell/ui/terrore.h"
@@ -71,7 +72,7 @@ screen_directory::Opener claimDialog(ClaimDialog::Kind kind)
 {
     return [kind](Session& session, QWidget* parent) {
         if (!session.CurrentRights.gozareshR) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         ClaimDialog dialog(session, kind, parent);
@@ -86,7 +87,7 @@ screen_directory::Opener modalWithRight(const char* menuItem)
 {
     return [menuItem](Session& session, QWidget* parent) {
         if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         Form form(session, parent);
@@ -99,7 +100,7 @@ screen_directory::Opener withRight(const char* menuItem, screen_directory::Opene
 {
     return [menuItem, open = std::move(open)](Session& session, QWidget* parent) {
         if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         open(session, parent);
@@ -113,7 +114,7 @@ screen_directory::Opener reportDialog(const char* menuItem)
 {
     return [menuItem](Session& session, QWidget* parent) {
         if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         auto* form = new Form(session, parent);
@@ -168,7 +169,7 @@ const std::vector<Screen>& screens()
         {"Tfrmp_bimeh_rs", "p3",
          [](Session& session, QWidget* parent) {
              if (!session.CurrentRights.gozareshR) {
-                 Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+                 Terrore::showError(parent, rights_text::noRight);
                  return;
              }
              Tfrmp_bimeh_rs dialog(session, parent);
