@@ -55,12 +55,14 @@ while IFS= read -r hit; do
 done < <([[ -z "$others" ]] || grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($folders)/(.*/)?ui/" $others \
     | awk -F'"' '{ split($0, own, "/"); split($2, inc, "/"); if (own[1] != inc[1] && inc[1] != "shell" && inc[1] != "printing") print }' || true)
 
+# The shell's own rule above covers the shell.
+tenants=$(grep -E '/' <<<"$sources" | grep -Ev '^shell/' || true)
 floors='shell < printing,database < basedata < reception,worklist < answers,claims < reports,tariffs < cli,app'
 while IFS= read -r hit; do
     [[ -z "$hit" ]] && continue
     echo "layer check: src/$hit: a subsystem includes only lower floors ($floors)"
     advisory=1
-done < <([[ -z "$others" ]] || grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"[^\"/]+/" $others \
+done < <([[ -z "$tenants" ]] || grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"[^\"/]+/" $tenants \
     | awk -F'"' -v floors="$floors" '
         BEGIN { n = split(floors, f, " < "); for (i = 1; i <= n; ++i) { m = split(f[i], s, ","); for (j = 1; j <= m; ++j) level[s[j]] = i } }
         { split($0, own, "/"); split($2, inc, "/")
