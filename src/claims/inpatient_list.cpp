@@ -85,7 +85,7 @@ const QString kInsurerTotal = QStringLiteral("insurer_share");
 const QString kPatientTotal = QStringLiteral("patient_share");
 
 // A column's heading that breaks over lines where the column is narrow for it.
-Cell wrappedCaption(const QString& text, const Column& column)
+Cell heading(const QString& text, const Column& column)
 {
     return in(Cell::text(text), column).boxed().bold().align(kCentre).wrap();
 }
@@ -227,12 +227,12 @@ ReportLayout layout(const ListTitle& title)
         BandLine::of({Cell::text(title.letterhead, 195).align(kCentre).bold().size(13).wrap()}, 8),
         BandLine::of({Cell::text(title.title, 195).align(kCentre).bold().size(10).wrap()}, 7),
         BandLine::gap(2),
-        BandLine::of({wrappedCaption(QStringLiteral("سطر"), kRow), wrappedCaption(QStringLiteral("نام"), kName),
-                      wrappedCaption(QStringLiteral("نام خانوادگي"), kFamily), wrappedCaption(QStringLiteral("بخش"), kWard),
-                      wrappedCaption(QStringLiteral("مجري سرويس"), kExecutor), wrappedCaption(QStringLiteral("تاريخ"), kDate),
-                      wrappedCaption(QStringLiteral("نام گرافي"), kService), wrappedCaption(QStringLiteral("تعداد"), kCount),
-                      wrappedCaption(QStringLiteral("مبلغ كل"), kAmount), wrappedCaption(QStringLiteral("شماره پرونده"), kHandNumber),
-                      wrappedCaption(QStringLiteral("فيلم مصرفي"), kFilms)},
+        BandLine::of({heading(QStringLiteral("سطر"), kRow), heading(QStringLiteral("نام"), kName),
+                      heading(QStringLiteral("نام خانوادگي"), kFamily), heading(QStringLiteral("بخش"), kWard),
+                      heading(QStringLiteral("مجري سرويس"), kExecutor), heading(QStringLiteral("تاريخ"), kDate),
+                      heading(QStringLiteral("نام گرافي"), kService), heading(QStringLiteral("تعداد"), kCount),
+                      heading(QStringLiteral("مبلغ كل"), kAmount), heading(QStringLiteral("شماره پرونده"), kHandNumber),
+                      heading(QStringLiteral("فيلم مصرفي"), kFilms)},
                      7),
     };
 
