@@ -5,11 +5,14 @@
 #             line, the tests and the benchmarks, which run without widgets.
 #   shell     Files under src/shell/ include no other folder of src/: the shell is the floor every
 #             subsystem stands on.
+#   floors    The subsystems stand on floors, lowest first: shell; printing, database; basedata;
+#             reception, worklist; answers, claims; reports, tariffs; cli, app. A subsystem includes
+#             only its own folder and those of lower floors; two of one floor include neither other.
 #   screens   No subsystem includes another subsystem's ui/ folder (src/shell/ui/ is the toolkit they
 #             share, src/printing/ui/ the print preview every printing screen uses); only src/app/
 #             assembles the screens of several subsystems.
 #
-# The shell and screens rules stop the configuration while RADIOLOGY_LAYER_RULES_STRICT is ON (the
+# The shell, floors and screens rules stop the configuration while RADIOLOGY_LAYER_RULES_STRICT is ON (the
 # default); OFF reports them as "layer check:" status lines only.
 #
 # Included from CMakeLists.txt, it checks at configure time. Run as a script (cmake -P) it checks
@@ -66,6 +69,19 @@ function(radiology_layer_check)
   list(REMOVE_DUPLICATES folders)
   list(JOIN folders "|" folder_alternatives)
 
+  # The floor of each subsystem, counted from 0 at the shell; a folder not listed has no floor yet
+  # and is left to the other rules.
+  set(floor_order shell "printing,database" basedata "reception,worklist" "answers,claims" "reports,tariffs"
+      "cli,app")
+  set(level 0)
+  foreach(floor IN LISTS floor_order)
+    string(REPLACE "," ";" names "${floor}")
+    foreach(name IN LISTS names)
+      set(floor_of_${name} ${level})
+    endforeach()
+    math(EXPR level "${level} + 1")
+  endforeach()
+
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${src}" "${src}/*.h" "${src}/*.cpp" "${src}/*.hpp"
        "${src}/*.cc")
   list(SORT files)
@@ -98,6 +114,13 @@ function(radiology_layer_check)
       if(header MATCHES "^(${folder_alternatives})/")
         set(target "${CMAKE_MATCH_1}")
       endif()
+      set(not_below FALSE)  # the target stands on the subsystem's own floor or above it
+      if(in_subsystem AND target AND NOT target STREQUAL subsystem AND DEFINED floor_of_${subsystem}
+         AND DEFINED floor_of_${target})
+        if(NOT floor_of_${target} LESS floor_of_${subsystem})
+          set(not_below TRUE)
+        endif()
+      endif()
       if(NOT screen_or_top AND (header MATCHES "^(QtWidgets|QtPrintSupport)(/|$)" OR header_name IN_LIST widget_headers))
         set(fault "includes the widget header <${header}>, but only files under a ui/ folder, src/main.cpp and src/app/ may")
       elseif(subsystem STREQUAL "shell" AND target AND NOT target STREQUAL "shell")
@@ -107,6 +130,9 @@ function(radiology_layer_check)
              AND NOT target STREQUAL subsystem AND NOT target STREQUAL "shell"
              AND NOT target STREQUAL "printing")
         set(fault "includes \"${header}\": a subsystem includes no other subsystem's screens (what screens share belongs in shell/ui/, assembling them in app/)")
+        set(advisory TRUE)
+      elseif(not_below)
+        set(fault "includes \"${header}\": ${subsystem}/ includes only lower floors (shell < printing, database < basedata < reception, worklist < answers, claims < reports, tariffs < cli, app)")
         set(advisory TRUE)
       endif()
       if(fault)

@@ -3,8 +3,10 @@
 #   1. only files under a ui/ folder, src/main.cpp and src/app/ include Qt Widgets or Print Support;
 #   2. files under src/shell/ include no other folder of src/;
 #   3. no subsystem includes another subsystem's ui/ folder (src/shell/ui/ and the print preview of
-#      src/printing/ui/ are shared; src/app/ may).
-# Every rule fails the script; --lenient only lists rules 2 and 3.
+#      src/printing/ui/ are shared; src/app/ may);
+#   4. a subsystem includes only its own folder and lower floors, lowest first: shell; printing,
+#      database; basedata; reception, worklist; answers, claims; reports, tariffs; cli, app.
+# Every rule fails the script; --lenient only lists rules 2 to 4.
 # Usage: scripts/check-layers.sh [--lenient]
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -52,6 +54,19 @@ while IFS= read -r hit; do
     advisory=1
 done < <([[ -z "$others" ]] || grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($folders)/(.*/)?ui/" $others \
     | awk -F'"' '{ split($0, own, "/"); split($2, inc, "/"); if (own[1] != inc[1] && inc[1] != "shell" && inc[1] != "printing") print }' || true)
+
+# The shell's own rule above covers the shell.
+tenants=$(grep -E '/' <<<"$sources" | grep -Ev '^shell/' || true)
+floors='shell < printing,database < basedata < reception,worklist < answers,claims < reports,tariffs < cli,app'
+while IFS= read -r hit; do
+    [[ -z "$hit" ]] && continue
+    echo "layer check: src/$hit: a subsystem includes only lower floors ($floors)"
+    advisory=1
+done < <([[ -z "$tenants" ]] || grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"[^\"/]+/" $tenants \
+    | awk -F'"' -v floors="$floors" '
+        BEGIN { n = split(floors, f, " < "); for (i = 1; i <= n; ++i) { m = split(f[i], s, ","); for (j = 1; j <= m; ++j) level[s[j]] = i } }
+        { split($0, own, "/"); split($2, inc, "/")
+          if (own[1] != inc[1] && (own[1] in level) && (inc[1] in level) && level[inc[1]] >= level[own[1]]) print }' || true)
 
 if (( fault )) || (( strict && advisory )); then
     exit 1

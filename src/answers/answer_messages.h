@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/rights_text.h"
+
 #include <QString>
 
 // What the answers say to the doctor and the typist: every refusal and confirmation, in one place.
@@ -20,7 +22,7 @@ inline const QString notAPrescription = QStringLiteral("اين شماره ردي
 inline const QString answerSaved = QStringLiteral("پاسخ غير نرمال ثبت گرديد");
 inline const QString pregnancyPrescriptionFirst = QStringLiteral("ابتدا شماره نسخه مورد نظر را وارد نماييد");
 inline const QString pregnancySaved = QStringLiteral("اطلاعات شما ثبت گرديد");
-inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
+using rights_text::noRight;
 // %1: the most characters the answer body takes.
 inline const QString bodyTooLong = QStringLiteral("متن پاسخ بيش از %1 حرف مي باشد");
 inline const QString noAnswer = QStringLiteral("براي اين نسخه پاسخي ثبت نشده است");

@@ -5,6 +5,7 @@
 #include "answers/ui/normal_answer_forms.h"
 #include "basedata/ui/code_table_form.h"
 #include "claims/ui/claim_dialog.h"
+#include "claims/web_queue.h"
 #include "claims/ui/combined_claim_dialog.h"
 #include "claims/ui/reprice_form.h"
 #include "claims/ui/inpatient_dialog.h"
@@ -21,6 +22,7 @@
 #include "basedata/ui/tp_chap_service.h"
 #include "basedata/ui/users_form.h"
 #include "reception/ui/reception_form.h"
+#include "reception/web_resend.h"
 #include "reports/ui/cash_box_dialog.h"
 #include "reports/ui/film_statistics_dialog.h"
 #include "reports/ui/performance_dialog.h"
@@ -29,6 +31,7 @@
 #include "reports/ui/film_statistics_dialog.h"
 #include "reports/ui/inpatient_statement_dialog.h"
 #include "shell/menu_tree.h"
+#include "shell/rights_text.h"
 #include "shell/session.h"
 #include "shell/ui/screen_directory.h"
 #include "shell/ui/terrore.h"
@@ -69,7 +72,7 @@ screen_directory::Opener claimDialog(ClaimDialog::Kind kind)
 {
     return [kind](Session& session, QWidget* parent) {
         if (!session.CurrentRights.gozareshR) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         ClaimDialog dialog(session, kind, parent);
@@ -84,7 +87,7 @@ screen_directory::Opener modalWithRight(const char* menuItem)
 {
     return [menuItem](Session& session, QWidget* parent) {
         if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         Form form(session, parent);
@@ -97,7 +100,7 @@ screen_directory::Opener withRight(const char* menuItem, screen_directory::Opene
 {
     return [menuItem, open = std::move(open)](Session& session, QWidget* parent) {
         if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         open(session, parent);
@@ -111,7 +114,7 @@ screen_directory::Opener reportDialog(const char* menuItem)
 {
     return [menuItem](Session& session, QWidget* parent) {
         if (!rightsAllow(QLatin1String(menuItem), session.CurrentRights)) {
-            Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+            Terrore::showError(parent, rights_text::noRight);
             return;
         }
         auto* form = new Form(session, parent);
@@ -166,7 +169,7 @@ const std::vector<Screen>& screens()
         {"Tfrmp_bimeh_rs", "p3",
          [](Session& session, QWidget* parent) {
              if (!session.CurrentRights.gozareshR) {
-                 Terrore::showError(parent, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+                 Terrore::showError(parent, rights_text::noRight);
                  return;
              }
              Tfrmp_bimeh_rs dialog(session, parent);
@@ -228,6 +231,19 @@ const std::vector<Screen>& screens()
 
 void registerScreens()
 {
+    // The reception desk sends a prescription again through the claims floor's queue.
+    reception::setWebResender([](Session& session, const reception::WebResendRequest& r)
+                                  -> Result<reception::WebResendOutcome> {
+        claims::QueueRequest q;
+        q.fromNumber = q.toNumber = r.prescription;
+        q.insurer = r.insurer;
+        q.table = r.sonography ? claims::QueueTable::Sonography : claims::QueueTable::Radiology;
+        q.forceResend = true;
+        auto sent = claims::queueFromDesk(session, q);
+        if (!sent)
+            return sent.status();
+        return reception::WebResendOutcome{sent->message, sent->sender};
+    });
     for (const Screen& s : screens())
         screen_directory::add(QLatin1String(s.form), s.open);
     // The reception form's second tab.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basedata/spreadsheet_reader.h"
-#include "reception/pricing.h"
+#include "basedata/tariff_limits.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -44,8 +44,8 @@ struct TariffImportReport {
 // confirms it; otherwise nothing is written and the report says confirmationNeeded.
 class TariffImport {
 public:
-    // Units beyond this cannot be priced (see Pricing::tariffUnits).
-    static constexpr double kMaxUnits = Pricing::kMaxUnits;
+    // Units beyond this cannot be priced.
+    static constexpr double kMaxUnits = tariff_limits::kMaxUnits;
 
     // The report is filled as far as the import went (the refused lines always), also when it
     // fails.

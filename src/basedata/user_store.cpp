@@ -1,8 +1,8 @@
 #include "basedata/user_store.h"
 
+#include "database/user_table_upgrade.h"
 #include "shell/database.h"
-
-#include <sodium.h>
+#include "shell/password_hash.h"
 
 namespace {
 
@@ -33,12 +33,6 @@ QVariantList rightValues(const UserRights& rights)
     for (const auto& r : kRights)
         v << (rights.*r.field ? 1 : 0);
     return v;
-}
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
 }
 
 const QString kSelect = QStringLiteral("SELECT code, name, pass, %1 FROM t_user");
@@ -76,77 +70,16 @@ Status checkName(const QString& name)
 
 }  // namespace
 
-QString UserStore::hashPassword(const QString& password)
-{
-    if (!sodiumReady())
-        return {};
-    const QByteArray bytes = password.toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return {};
-    return QString::fromLatin1(out);
-}
+QString UserStore::hashPassword(const QString& password) { return PasswordHash::make(password); }
 
 bool UserStore::verifyPassword(const QString& hash, const QString& password)
 {
-    if (!sodiumReady() || !isHash(hash))
-        return false;
-    const QByteArray h = hash.toLatin1();
-    const QByteArray p = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), p.constData(), p.size()) == 0;
+    return PasswordHash::verify(hash, password);
 }
 
-bool UserStore::isHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+bool UserStore::isHash(const QString& stored) { return PasswordHash::isHash(stored); }
 
-Status UserStore::migrate()
-{
-    return db_.transaction([this](Database& db) -> Status {
-        auto cols = db.columns(QStringLiteral("t_user"));
-        if (!cols)
-            return cols.status();
-        // The old layout: 14 columns with gozareshS and without tarif15 and cash.
-        if (cols->size() == 14 && cols->contains(QStringLiteral("gozareshs"))) {
-            for (const QString& sql : {QStringLiteral("ALTER TABLE t_user DROP COLUMN gozareshs"),
-                                       QStringLiteral("ALTER TABLE t_user ADD COLUMN tarif15 smallint"),
-                                       QStringLiteral("ALTER TABLE t_user ADD COLUMN cash smallint"),
-                                       QStringLiteral("UPDATE t_user SET cash = 0")}) {
-                auto r = db.exec(sql);
-                if (!r)
-                    return r.status();
-            }
-        }
-        // A hash needs more room than an old clear-text password column gives.
-        if (db.isPostgres()) {
-            auto width = db.scalar(QStringLiteral(
-                "SELECT character_maximum_length FROM information_schema.columns "
-                "WHERE table_name = 't_user' AND column_name = 'pass' AND table_schema = current_schema()"));
-            if (!width)
-                return width.status();
-            if (!width->isNull() && width->toInt() < 255) {
-                auto r = db.exec(QStringLiteral("ALTER TABLE t_user ALTER COLUMN pass TYPE varchar(255)"));
-                if (!r)
-                    return r.status();
-            }
-        }
-        auto rows = db.query(QStringLiteral("SELECT code, pass FROM t_user"));
-        if (!rows)
-            return rows.status();
-        for (int i = 0; i < rows->size(); ++i) {
-            const QVariant pass = rows->value(i, QStringLiteral("pass"));
-            if (pass.isNull() || isHash(pass.toString()))
-                continue;
-            const QString hash = hashPassword(pass.toString());
-            if (hash.isEmpty())
-                return Status::failure(QStringLiteral("رمز عبور قابل رمزنگاري نيست"));
-            auto r = db.exec(QStringLiteral("UPDATE t_user SET pass = ? WHERE code = ? AND pass = ?"),
-                             {hash, rows->value(i, QStringLiteral("code")), pass});
-            if (!r)
-                return r.status();
-        }
-        return Status::success();
-    });
-}
+Status UserStore::migrate() { return UserTableUpgrade::run(db_); }
 
 Result<bool> UserStore::isEmpty()
 {

@@ -1,9 +1,15 @@
 #include "claims/claim_list_report.h"
 
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "printing/report_output.h"
 
 using namespace report;
+using list_layout::caption;
+using list_layout::Column;
+using list_layout::in;
+using list_layout::kCentre;
+using list_layout::kLeft;
 
 namespace claim_list {
 
@@ -14,12 +20,6 @@ QVariant amount(const std::optional<double>& value)
     return value ? QVariant(*value) : QVariant();
 }
 
-// The columns across the 190 mm between the margins, right to left: where each starts from the
-// right margin and how wide it is. The patient's columns are filled by the prescription's line,
-// the others by its service lines under it.
-struct Column {
-    double at, width;
-};
 constexpr Column kRow{0, 9};
 constexpr Column kName{9, 17};
 constexpr Column kFamily{26, 20};
@@ -36,20 +36,6 @@ const QString kTariffTotal = QStringLiteral("tarefeh");
 const QString kInsurerTotal = QStringLiteral("pardakhtibimeh");
 const QString kPatientTotal = QStringLiteral("sahmp");
 const QString kLines = QStringLiteral("lines");
-
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
-
-Cell in(Cell cell, const Column& column)
-{
-    cell.width = column.width;
-    return std::move(cell.at(column.at));
-}
-
-Cell caption(const QString& text, const Column& column)
-{
-    return in(Cell::text(text), column).boxed().bold().align(kCentre);
-}
 
 // The three sums of a scope under the amount columns.
 std::vector<Cell> sumsUnderAmounts(Scope scope, bool boxed)

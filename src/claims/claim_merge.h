@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/rights_text.h"
 #include "shell/status.h"
 #include "shell/user_rights.h"
 
@@ -73,7 +74,7 @@ Result<MergeSummary> mergeFiles(const QStringList& inputs, const QString& output
 bool mayMerge(const UserRights& rights);
 
 namespace merge_text {
-inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
+using rights_text::noRight;
 inline const QString noInput = QStringLiteral("هيچ فايلي براي ديسکت کلي انتخاب نشده است");
 inline const QString noOutput = QStringLiteral("مسير و نام فايل اصلي انتخاب نشده است");
 // %1: the file.

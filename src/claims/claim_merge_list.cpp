@@ -2,19 +2,20 @@
 
 #include "claims/claim_store.h"
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "printing/report_output.h"
 
 using namespace report;
+using list_layout::caption;
+using list_layout::Column;
+using list_layout::in;
+using list_layout::kCentre;
+using list_layout::kLeft;
 
 namespace claim_merge_list {
 
 namespace {
 
-// The columns across the 190 mm between the margins, right to left: where each starts from the
-// right margin and how wide it is.
-struct Column {
-    double at, width;
-};
 // The insurance number is as wide as a social-security number with its parts (21 characters).
 constexpr Column kNumber{0, 9};
 constexpr Column kName{9, 19};
@@ -29,20 +30,6 @@ constexpr Column kPatientShare{170, 20};
 const QString kTotalColumn = QStringLiteral("kol");
 const QString kInsurerColumn = QStringLiteral("price_bimeh");
 const QString kPatientColumn = QStringLiteral("price_bimar");
-
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
-
-Cell in(Cell cell, const Column& column)
-{
-    cell.width = column.width;
-    return std::move(cell.at(column.at));
-}
-
-Cell caption(const QString& text, const Column& column)
-{
-    return in(Cell::text(text), column).boxed().bold().align(kCentre);
-}
 
 QVariant amount(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 

@@ -1,9 +1,15 @@
 #include "claims/combined_claim_list.h"
 
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "printing/report_output.h"
 
 using namespace report;
+using list_layout::caption;
+using list_layout::Column;
+using list_layout::in;
+using list_layout::kCentre;
+using list_layout::kLeft;
 
 namespace combined_claim_list {
 
@@ -27,11 +33,6 @@ QString leftToRight(const QString& number)
     return embed + text;
 }
 
-// The columns across the printable width of a Letter sheet, right to left: where each starts
-// from the right margin and how wide it is.
-struct Column {
-    double at, width;
-};
 constexpr Column kRow{0, 9};
 constexpr Column kName{9, 17};
 constexpr Column kFamily{26, 20};
@@ -51,20 +52,6 @@ const QString kInsurerTotal = QStringLiteral("pardakhtibimeh");
 const QString kPatientTotal = QStringLiteral("sahmp");
 const QString kLines = QStringLiteral("lines");
 const QString kUnits = QStringLiteral("units");
-
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
-
-Cell in(Cell cell, const Column& column)
-{
-    cell.width = column.width;
-    return std::move(cell.at(column.at));
-}
-
-Cell caption(const QString& text, const Column& column)
-{
-    return in(Cell::text(text), column).boxed().bold().align(kCentre);
-}
 
 // The amount of a line as it prints and as every sum adds it.
 RowValue printed(const QString& amountColumn)

@@ -1,6 +1,7 @@
 #include "claims/inpatient_list.h"
 
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "printing/report_output.h"
 #include "shell/menu_tree.h"
 #include "shell/shamsi_date.h"
@@ -8,6 +9,10 @@
 #include <QHash>
 
 using namespace report;
+using list_layout::Column;
+using list_layout::in;
+using list_layout::kCentre;
+using list_layout::kLeft;
 using claims::ClaimRequest;
 using claims::DateBasis;
 
@@ -63,10 +68,6 @@ std::optional<qint64> whole(const QVariant& v)
 QVariant value(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant value(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 
-// The columns across the 195 mm between the margins of a Letter sheet, right to left.
-struct Column {
-    double at, width;
-};
 constexpr Column kRow{0, 8};
 constexpr Column kName{8, 16};
 constexpr Column kFamily{24, 20};
@@ -83,16 +84,8 @@ const QString kAmountTotal = QStringLiteral("amount");
 const QString kInsurerTotal = QStringLiteral("insurer_share");
 const QString kPatientTotal = QStringLiteral("patient_share");
 
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
-
-Cell in(Cell cell, const Column& column)
-{
-    cell.width = column.width;
-    return std::move(cell.at(column.at));
-}
-
-Cell caption(const QString& text, const Column& column)
+// A column's heading that breaks over lines where the column is narrow for it.
+Cell heading(const QString& text, const Column& column)
 {
     return in(Cell::text(text), column).boxed().bold().align(kCentre).wrap();
 }
@@ -234,12 +227,12 @@ ReportLayout layout(const ListTitle& title)
         BandLine::of({Cell::text(title.letterhead, 195).align(kCentre).bold().size(13).wrap()}, 8),
         BandLine::of({Cell::text(title.title, 195).align(kCentre).bold().size(10).wrap()}, 7),
         BandLine::gap(2),
-        BandLine::of({caption(QStringLiteral("سطر"), kRow), caption(QStringLiteral("نام"), kName),
-                      caption(QStringLiteral("نام خانوادگي"), kFamily), caption(QStringLiteral("بخش"), kWard),
-                      caption(QStringLiteral("مجري سرويس"), kExecutor), caption(QStringLiteral("تاريخ"), kDate),
-                      caption(QStringLiteral("نام گرافي"), kService), caption(QStringLiteral("تعداد"), kCount),
-                      caption(QStringLiteral("مبلغ كل"), kAmount), caption(QStringLiteral("شماره پرونده"), kHandNumber),
-                      caption(QStringLiteral("فيلم مصرفي"), kFilms)},
+        BandLine::of({heading(QStringLiteral("سطر"), kRow), heading(QStringLiteral("نام"), kName),
+                      heading(QStringLiteral("نام خانوادگي"), kFamily), heading(QStringLiteral("بخش"), kWard),
+                      heading(QStringLiteral("مجري سرويس"), kExecutor), heading(QStringLiteral("تاريخ"), kDate),
+                      heading(QStringLiteral("نام گرافي"), kService), heading(QStringLiteral("تعداد"), kCount),
+                      heading(QStringLiteral("مبلغ كل"), kAmount), heading(QStringLiteral("شماره پرونده"), kHandNumber),
+                      heading(QStringLiteral("فيلم مصرفي"), kFilms)},
                      7),
     };
 

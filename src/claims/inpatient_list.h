@@ -4,6 +4,7 @@
 #include "printing/laid_out_report.h"
 #include "printing/report_layout.h"
 #include "shell/database.h"
+#include "shell/rights_text.h"
 #include "shell/status.h"
 #include "shell/user_rights.h"
 
@@ -26,7 +27,7 @@ inline const QString kCaption = QStringLiteral("تعيين محدوده گزار
 
 // Whether the user may print the list: the right of the menu command that opens it.
 bool mayList(const UserRights& rights);
-inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
+using rights_text::noRight;
 
 // Extra films of one kind used by a prescription.
 struct FilmCount {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reception/pricing.h"
+#include "shell/rights_text.h"
 #include "shell/status.h"
 #include "shell/user_rights.h"
 
@@ -77,7 +78,7 @@ namespace reprice_text {
 inline const QString incomplete = QStringLiteral("اطلاعات ورودي ناقص است!");
 inline const QString unknownInsurer = QStringLiteral(". اين كد بيمه موجود نمي باشد");
 inline const QString done = QStringLiteral("اصلاح اطلاعات با موفقيت انجام پذيرفت");
-inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
+using rights_text::noRight;
 inline const QString changedMeanwhile =
     QStringLiteral("تعداد سطرهاي اين بيمه در اين محدوده تغيير كرده است؛ دوباره اصلاح را اجرا كنيد");
 }  // namespace reprice_text

@@ -1,9 +1,10 @@
 #include "database/schema_upgrade.h"
 
-#include "basedata/user_store.h"
 #include "database/schema_catalogue.h"
 #include "database/seed_rows.h"
+#include "database/user_table_upgrade.h"
 #include "shell/database.h"
+#include "shell/password_hash.h"
 #include "shell/session.h"
 
 using namespace Qt::StringLiterals;
@@ -121,7 +122,7 @@ Result<qint64> clearTextPasswords(Database& db)
         return rows.status();
     qint64 clear = 0;
     for (const QVariantList& row : rows->data)
-        if (!row.value(0).isNull() && !UserStore::isHash(row.value(0).toString()))
+        if (!row.value(0).isNull() && !PasswordHash::isHash(row.value(0).toString()))
             ++clear;
     return clear;
 }
@@ -135,7 +136,7 @@ Result<qint64> hashPasswords(Database& db)
     auto clear = clearTextPasswords(db);
     if (!clear)
         return clear;
-    Status migrated = UserStore(db).migrate();
+    Status migrated = UserTableUpgrade::run(db);
     if (!migrated)
         return migrated;
     return *clear;

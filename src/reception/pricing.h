@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basedata/tariff_limits.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -27,9 +28,7 @@ inline qint64 wholeRials(const QVariant& v)
 // thousand, above 750 up to the next thousand, strictly between them to 500; 0, 250 and 750 stay.
 qint64 RoundTo500(qint64 amount);
 
-// The most units a tariff-book entry may give a component: far above any real code, and units
-// times the rials per unit stay whole rials a 64-bit amount holds.
-constexpr double kMaxUnits = 1e6;
+constexpr double kMaxUnits = tariff_limits::kMaxUnits;
 
 // Units of one tariff-book entry; a missing entry is all zero and not starred.
 struct TariffUnits {

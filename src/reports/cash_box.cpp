@@ -1,6 +1,7 @@
 #include "reports/cash_box.h"
 
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "reports/code_names.h"
 
 #include "shell/persian_text.h"
@@ -8,6 +9,8 @@
 #include <cmath>
 
 using namespace report;
+using list_layout::kCentre;
+using list_layout::kLeft;
 using namespace reports;
 
 namespace cash_box {
@@ -30,9 +33,6 @@ struct Summary {
     qint64 radiologyDebt = 0;
     qint64 sonographyDebt = 0;
 };
-
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 // Nothing but the mask's separators and blanks.
 bool blankMask(const QString& text, QChar separator)

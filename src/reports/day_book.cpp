@@ -1,10 +1,12 @@
 #include "reports/day_book.h"
 
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "reports/code_names.h"
 #include "shell/persian_text.h"
 
 using namespace report;
+using list_layout::kLeft;
 using namespace reports;
 
 namespace day_book {
@@ -68,8 +70,6 @@ const std::vector<Column>& columns()
     };
     return c;
 }
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 // A label and its value from the right margin of a summary line.
 BandLine countLine(const QString& label, Cell value)

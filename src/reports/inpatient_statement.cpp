@@ -1,18 +1,19 @@
 #include "reports/inpatient_statement.h"
 
 #include "printing/layout_pass.h"
+#include "printing/list_columns.h"
 #include "reception/pricing.h"
 #include "reports/amount_in_words.h"
 
 using namespace report;
+using list_layout::kCentre;
+using list_layout::kLeft;
 using namespace reports;
 
 namespace inpatient_statement {
 
 namespace {
 
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
 constexpr double kWidth = 190;
 
 const std::vector<Column>& columns()

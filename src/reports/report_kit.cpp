@@ -1,5 +1,6 @@
 #include "reports/report_kit.h"
 
+#include "printing/list_columns.h"
 #include "claims/claim_export.h"
 #include "shell/menu_tree.h"
 #include "shell/shamsi_date.h"
@@ -7,6 +8,8 @@
 #include <cmath>
 
 using namespace report;
+using list_layout::kCentre;
+using list_layout::kLeft;
 
 namespace reports {
 
@@ -97,8 +100,6 @@ QString likeContaining(const QString& text)
 namespace {
 
 constexpr double kWidth = 190;  // between the margins of A4 portrait
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 Cell fieldCell(const Column& c)
 {

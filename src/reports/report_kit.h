@@ -3,6 +3,7 @@
 #include "printing/laid_out_report.h"
 #include "printing/report_layout.h"
 #include "shell/database.h"
+#include "shell/rights_text.h"
 #include "shell/status.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ inline const QString badDate = QStringLiteral("تاريخ وارد شده ناد
 inline const QString reversedDates = QStringLiteral("تاريخ شروع بعد از تاريخ پايان مي باشد");
 inline const QString unknownCode = QStringLiteral(". اين كد موجود نمي باشد");
 inline const QString inactiveStaff = QStringLiteral(".كد اين فرد در حال حاضر قابل قبول نمي باشد");
-inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
+using rights_text::noRight;
 inline const QString noData = QStringLiteral("اطلاعاتي با اين شرايط موجود نمي باشد");
 }  // namespace text
 

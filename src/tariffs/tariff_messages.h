@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/rights_text.h"
+
 #include <QString>
 
 // What the tariff maintenance commands say to the user: every refusal, question and confirmation
@@ -66,6 +68,6 @@ inline const QString socialSecurityCaption = QStringLiteral("تنظيمات بي
 inline const QString enterSocialSecurityCode = QStringLiteral("مقدار کد تامين اجتماعي را وارد کنيد");
 inline const QString pleaseWait = QStringLiteral("لطفا منتظر بمانيد....");
 
-inline const QString noRight = QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد");
+using rights_text::noRight;
 
 }  // namespace tariff_text

@@ -2,6 +2,7 @@
 
 #include "shell/database.h"
 #include "shell/lookup_query.h"
+#include "shell/rights_text.h"
 #include "shell/session.h"
 #include "shell/shamsi_date.h"
 #include "shell/ui/dialogs.h"
@@ -275,7 +276,7 @@ bool ClaimDialogBase::mayReport()
 {
     if (session_.CurrentRights.gozareshR)
         return true;
-    Terrore::showError(this, QStringLiteral("شما مجوز استفاده از اين قسمت را نداريد"));
+    Terrore::showError(this, rights_text::noRight);
     return false;
 }
 

@@ -1,10 +1,10 @@
 #include "reception/ui/reception_form.h"
 
-#include "claims/web_queue.h"
 #include "reception/line_display.h"
 #include "reception/patient_search.h"
 #include "reception/pricing.h"
 #include "reception/reception_messages.h"
+#include "reception/web_resend.h"
 #include "reception/ui/family_search.h"
 #include "reception/ui/payments_form.h"
 #include "reception/ui/reception_extra_panel.h"
@@ -777,12 +777,11 @@ void Tpaziresh_pasokh::showQuote()
 // sent before (the sent row stays), and the sender is started.
 void Tpaziresh_pasokh::sendToWebService()
 {
-    claims::QueueRequest q;
-    q.fromNumber = q.toNumber = reception_lookup::codeNumber(header_->prescription());
+    reception::WebResendRequest q;
+    q.prescription = reception_lookup::codeNumber(header_->prescription());
     q.insurer = reception_lookup::codeNumber(header_->insurerCode());
-    q.table = group() == ServiceGroup::Sonography ? claims::QueueTable::Sonography : claims::QueueTable::Radiology;
-    q.forceResend = true;
-    auto sent = claims::queueFromDesk(session_, q);
+    q.sonography = group() == ServiceGroup::Sonography;
+    auto sent = reception::resendToWeb(session_, q);
     if (!sent) {
         showFailure(this, sent.status());
         return;

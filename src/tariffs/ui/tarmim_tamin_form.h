@@ -1,34 +1,22 @@
 #pragma once
 
-#include "shell/ui/keyboard_dialog.h"
+#include "tariffs/ui/code_choice_dialog.h"
 
-class ChosenCodes;
 class QLabel;
-class QPushButton;
-class Session;
 
 // The social-security settings: the insurers picked here become the social-security insurers,
 // and the stored insurance numbers of files and lines are prepared for them (see
 // tariffs::SocialSecuritySetup). The form closes when it is done.
-class TfrmTarmimTamin : public KeyboardDialog {
+class TfrmTarmimTamin : public CodeChoiceDialog {
     Q_OBJECT
 public:
     explicit TfrmTarmimTamin(Session& session, QWidget* parent = nullptr);
 
-    void search();
-    void removeSelected();
-    void tarmim();
+    void tarmim() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearFields() override;
 
 private:
-    Session& session_;
-    ChosenCodes* chosen_;
-    QPushButton* search_;
-    QPushButton* delete_;
-    QPushButton* tarmim_;
-    QPushButton* cancel_;
     QLabel* wait_;
 };
