@@ -58,51 +58,45 @@ TEST(ComputeRvuShares, SplitsBetweenInsurerAndPatient)
 
 TEST(ApplyDiscount, AmountOrPercentage)
 {
-    auto amount = applyDiscount(233000, {10000, std::nullopt});
-    ASSERT_TRUE(amount);
-    EXPECT_EQ(amount->amount, 10000);
-    EXPECT_EQ(amount->percent, 4);  // 4.29 %
-    EXPECT_EQ(amount->payable, 223000);
-
-    auto percent = applyDiscount(233000, {std::nullopt, 10});
-    ASSERT_TRUE(percent);
-    EXPECT_EQ(percent->amount, 23300);
-    EXPECT_EQ(percent->payable, 209700);
-
-    auto zero = applyDiscount(233000, {0, std::nullopt});
-    ASSERT_TRUE(zero);
-    EXPECT_EQ(zero->percent, 0);
-    EXPECT_EQ(zero->payable, 233000);
-
-    auto nothingToPay = applyDiscount(0, {0, std::nullopt});
-    ASSERT_TRUE(nothingToPay);
-    EXPECT_EQ(nothingToPay->percent, 0);
-
-    auto none = applyDiscount(233000, {});
-    ASSERT_TRUE(none);
-    EXPECT_EQ(none->payable, 233000);
-    EXPECT_EQ(none->amount, 0);
-
-    auto all = applyDiscount(233000, {233000, std::nullopt});
-    ASSERT_TRUE(all);
-    EXPECT_EQ(all->payable, 0);
-    EXPECT_EQ(all->percent, 100);
-
-    auto tooMuch = applyDiscount(233000, {233001, std::nullopt});
-    ASSERT_FALSE(tooMuch);
-    EXPECT_EQ(tooMuch.status().message(), QStringLiteral("مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد"));
-    EXPECT_EQ(tooMuch.status().field(), QStringLiteral("m_takhfif"));
+    const std::optional<qint64> none;
+    const struct {
+        const char* what;
+        qint64 patient;
+        DiscountRequest request;
+        qint64 amount, percent, payable;
+    } given[] = {
+        {"an amount", 233000, {10000, none}, 10000, 4, 223000},  // 4.29 %
+        {"a percentage", 233000, {none, 10}, 23300, 10, 209700},
+        {"an amount of 0", 233000, {0, none}, 0, 0, 233000},
+        {"nothing to pay", 0, {0, none}, 0, 0, 0},
+        {"no discount", 233000, {}, 0, 0, 233000},
+        {"the whole share", 233000, {233000, none}, 233000, 100, 0},
+        {"100 %", 233000, {none, 100}, 233000, 100, 0},
+    };
+    for (const auto& c : given) {
+        const auto d = applyDiscount(c.patient, c.request);
+        ASSERT_TRUE(d) << c.what;
+        EXPECT_EQ(d->amount, c.amount) << c.what;
+        EXPECT_EQ(d->percent, c.percent) << c.what;
+        EXPECT_EQ(d->payable, c.payable) << c.what;
+    }
 
     // A percentage above 100 is told as such, not as an amount beyond the patient's share.
-    for (qint64 percent : {101LL, 1000LL}) {
-        auto overHundred = applyDiscount(233000, {std::nullopt, percent});
-        ASSERT_FALSE(overHundred);
-        EXPECT_EQ(overHundred.status().message(), QStringLiteral("درصد تخفيف نمي تواند بيشتر از 100 باشد"));
-        EXPECT_EQ(overHundred.status().field(), QStringLiteral("d_takhfif"));
+    const struct {
+        DiscountRequest request;
+        const char* message;
+        const char* field;
+    } refused[] = {
+        {{233001, none}, "مبلغ تخفيف از مبلغ پرداختي بيمار بيشتر مي باشد", "m_takhfif"},
+        {{none, 101}, "درصد تخفيف نمي تواند بيشتر از 100 باشد", "d_takhfif"},
+        {{none, 1000}, "درصد تخفيف نمي تواند بيشتر از 100 باشد", "d_takhfif"},
+    };
+    for (const auto& c : refused) {
+        const auto d = applyDiscount(233000, c.request);
+        ASSERT_FALSE(d) << c.message;
+        EXPECT_EQ(d.status().message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(d.status().field(), QString::fromUtf8(c.field));
     }
-    auto hundred = applyDiscount(233000, {std::nullopt, 100});
-    ASSERT_TRUE(hundred);
-    EXPECT_EQ(hundred->payable, 0);
 }
 
 class CoverageTest : public EngineTest {};
