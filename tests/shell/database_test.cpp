@@ -1,8 +1,10 @@
 #include "shell/database.h"
+#include "shell/server_clock.h"
 #include "shell/session.h"
 #include "shell/shamsi_date.h"
 #include "support/test_database.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -203,8 +205,17 @@ TEST_P(DatabaseTest, ServerDateKeepsTheClockUntilServerTimeReadsItAgain)
     EXPECT_EQ(session.TodayFull.mid(2), *date);
     EXPECT_LT(std::abs(first->secsTo(QDateTime::currentDateTime())), 300);
 
-    // Without ServerTime the same clock value serves every ServerDate call.
-    QThread::msleep(1100);
+    // Without ServerTime the same clock value serves every ServerDate call, even once the server's
+    // clock has moved on.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto now = ServerClock::read(t->db());
+        ASSERT_TRUE(now.ok());
+        if (*now > *first || waited.elapsed() > 5000)
+            break;
+        QThread::msleep(20);
+    }
     session.ServerDate();
     EXPECT_EQ(*session.ServerMoment(), *first);
 
