@@ -24,11 +24,6 @@ QString resolvePath(const QString& pathName, const QString& folder)
     return QDir(folder).filePath(p);
 }
 
-Status writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    return output_file::write(path, bytes);
-}
-
 Result<TagExport> writeTagFile(Database& db, const ClaimRequest& request, const QString& century, const QString& out,
                                const QString& folder, const ClaimProgress& progress)
 {
@@ -52,7 +47,7 @@ Result<TagExport> writeTagFile(Database& db, const ClaimRequest& request, const 
     TagExport result;
     result.path = out.isEmpty() ? resolvePath(insurer->pathName, folder) : out;
     const QByteArray bytes = claim_files::tagFile(*header, *prescriptions, &result.totals);
-    if (Status s = writeAtomically(result.path, bytes); !s)
+    if (Status s = output_file::write(result.path, bytes); !s)
         return s;
     return result;
 }

@@ -38,7 +38,4 @@ inline const QString kPrescriptionsFile = QStringLiteral("Disk_tl.txt");
 inline const QString kServicesFile = QStringLiteral("Disk_Row.txt");
 inline const QString kCentreFile = QStringLiteral("name_STBL.txt");
 
-// Writes bytes to a file in one step: the previous file stays whole when anything fails.
-Status writeAtomically(const QString& path, const QByteArray& bytes);
-
 }  // namespace claim_export

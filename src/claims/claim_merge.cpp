@@ -1,9 +1,9 @@
 #include "claims/claim_merge.h"
 
-#include "claims/claim_export.h"
 #include "claims/claim_file_check.h"
 #include "claims/claim_files.h"
 #include "shell/menu_tree.h"
+#include "shell/output_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,7 +344,7 @@ Result<MergeSummary> mergeFiles(const QStringList& inputs, const QString& output
     auto merged = readAndMerge(inputs, output);
     if (!merged)
         return merged.status();
-    if (Status s = claim_export::writeAtomically(output, merged->bytes); !s)
+    if (Status s = output_file::write(output, merged->bytes); !s)
         return s;
     return std::move(merged->summary);
 }

@@ -4,6 +4,7 @@
 #include "reception/insurance_number.h"
 #include "shell/code_values.h"
 #include "shell/database.h"
+#include "shell/output_file.h"
 #include "shell/shamsi_date.h"
 
 #include <map>
@@ -431,7 +432,7 @@ Result<CombinedExport> writeCombinedFile(Database& db, const CombinedRequest& re
     result.path = out;
     const QByteArray bytes =
         combined_files::combinedTagFile(prepared->header, prepared->rows, socialSecurityCodes, &result.totals);
-    if (Status s = claim_export::writeAtomically(result.path, bytes); !s)
+    if (Status s = output_file::write(result.path, bytes); !s)
         return s;
     return result;
 }
@@ -446,7 +447,7 @@ Result<SocialSecurityExport> writeSocialSecurityFile(Database& db, const Combine
     SocialSecurityExport result;
     result.path = out.isEmpty() ? claim_export::resolvePath(prepared->insurer.pathName, folder) : out;
     const QByteArray bytes = combined_files::socialSecurityTagFile(prepared->header, prepared->rows, &result.totals);
-    if (Status s = claim_export::writeAtomically(result.path, bytes); !s)
+    if (Status s = output_file::write(result.path, bytes); !s)
         return s;
     return result;
 }

@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 
-#include "claims/claim_export.h"
 #include "claims/claim_merge.h"
 #include "claims/claim_merge_list.h"
 #include "claims/claim_store.h"
 #include "printing/report_output.h"
+#include "shell/output_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,7 +95,7 @@ int runClaimsMerge(const Invocation& inv, QTextStream& out, QTextStream& err, co
         listTitle = title->caption();
     }
 
-    if (Status s = claim_export::writeAtomically(output, merged->bytes); !s) {
+    if (Status s = output_file::write(output, merged->bytes); !s) {
         err << "claims: " << s.message() << "\n";
         return 1;
     }

@@ -1,8 +1,8 @@
 #include "reports/report_kit.h"
 
 #include "printing/list_columns.h"
-#include "claims/claim_export.h"
 #include "shell/menu_tree.h"
+#include "shell/output_file.h"
 #include "shell/shamsi_date.h"
 
 #include <cmath>
@@ -254,7 +254,7 @@ QByteArray csv(const Rows& rows, const QStringList& fields)
 
 Status writeCsv(const Rows& rows, const QStringList& fields, const QString& path)
 {
-    return claim_export::writeAtomically(path, csv(rows, fields));
+    return output_file::write(path, csv(rows, fields));
 }
 
 }  // namespace reports

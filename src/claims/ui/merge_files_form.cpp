@@ -1,10 +1,10 @@
 #include "claims/ui/merge_files_form.h"
 
-#include "claims/claim_export.h"
 #include "claims/claim_merge.h"
 #include "claims/claim_merge_list.h"
 #include "claims/ui/diskette_form.h"
 #include "printing/ui/report_preview.h"
+#include "shell/output_file.h"
 #include "shell/session.h"
 #include "shell/ui/command_bar.h"
 #include "shell/ui/dialog_look.h"
@@ -140,7 +140,7 @@ void TfrmDisket_Koli_2::printAndClose()
         showFailure(this, title.status());
         return;
     }
-    if (Status s = claim_export::writeAtomically(output_, merged->bytes); !s) {
+    if (Status s = output_file::write(output_, merged->bytes); !s) {
         showFailure(this, s);
         return;
     }
